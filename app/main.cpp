@@ -1,6 +1,13 @@
-// Placeholder entry; the application frame replaces it.
-#include <VyFileEngine/VyFileEngine.h>
-int main() {
-    VyFE_WriteLogEntry("INFO: start");
+#include "app/FrameTimer.h"
+#include "app/Scene.h"
+
+#include <GL/freeglut.h>
+
+int main()
+{
+    SetUpScene();
+    glutTimerFunc(1, OnFrameTimer, 0);
+    // Returns once the window has been closed and the engine shut down.
+    glutMainLoop();
     return 0;
 }

@@ -1,0 +1,34 @@
+#include "app/FrameTimer.h"
+
+#include "app/FrameStats.h"
+#include "app/Stopwatch.h"
+#include "engine/core/RenderStateCache.h"
+
+#include <GL/freeglut.h>
+
+int LapMilliseconds(double seconds)
+{
+    return static_cast<int>(seconds * 1000.0);
+}
+
+int NextFrameTimerDelay(double tickSeconds)
+{
+    const int delay = FrameTickMilliseconds - LapMilliseconds(tickSeconds);
+    return delay < 0 ? 0 : delay;
+}
+
+void OnFrameTimer(int /*value*/)
+{
+    Stopwatch stopwatch;
+    stopwatch.Lap();
+
+    // [camera] if ActiveCamera is set: UploadActiveCamera(), then UniformManager::CommitChanges().
+
+    glutPostRedisplay();
+    RenderStateCache::ResetBindings();
+    glutSwapBuffers();
+    FrameStats::FramePresented();
+
+    const int delay = NextFrameTimerDelay(stopwatch.Lap());
+    glutTimerFunc(static_cast<unsigned>(delay), OnFrameTimer, 0);
+}
