@@ -1,0 +1,319 @@
+#include "tree/TreeGrower.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/core/Random.h"
+#include "engine/core/ScalarMath.h"
+
+TreeGrower::TreeGrower(Tree& grownTree)
+    : tree(grownTree), parameters(grownTree.parameters), densityDivisor(1.0f)
+{
+}
+
+void TreeGrower::Run()
+{
+    tree.state = TreeState::Generating;
+    tree.AllocateNodePool();
+    Random::Seed(static_cast<std::uint32_t>(parameters.seed));
+    PlaceRoot();
+    PrepareFigures();
+
+    const float requestedTime = parameters.growthTime;
+    const int stepCount = TruncateToInt(requestedTime + 0.9999f);
+    // From here on growthTime holds the current age of the tree.
+    parameters.growthTime = 0.1f;
+    for (int step = 0; step < stepCount; ++step)
+        RunStep(requestedTime, step);
+
+    CountStatistics();
+    tree.state = TreeState::Generated;
+}
+
+void TreeGrower::PlaceRoot()
+{
+    const float lean = parameters.bendAngle * 0.5f;
+    TreeNode& root = tree.root;
+    root.direction = Vec3(-Sin(lean), Cos(lean), 0.0f);
+    root.restDirection = root.direction;
+    root.sideAxis = Cross(root.direction, Vec3(1.0f, 0.0f, 0.0f));
+}
+
+void TreeGrower::RunStep(float requestedTime, int stepIndex)
+{
+    float stepTime = requestedTime - static_cast<float>(stepIndex);
+    if (stepTime > 1.0f)
+        stepTime = 1.0f;
+    float age = Age() + stepTime;
+    if (age < 0.1f)
+        age = 0.1f;
+    if (age > 500.0f)
+        age = 500.0f;
+    parameters.growthTime = age;
+
+    const float exponent = static_cast<float>(std::log(static_cast<double>(age + 10.0f)));
+    densityDivisor = Pow(static_cast<float>(parameters.maxChildren), exponent);
+
+    SproutPass();
+    tree.centreSum = TreeCentreSum{0.0f, 0.0f};
+    GeometryPass();
+    ThicknessPass();
+}
+
+// --- Figures of the segments ------------------------------------------------
+
+TreeGrower::NodeFigures& TreeGrower::FiguresOf(const TreeNode* node)
+{
+    if (node == &tree.root)
+        return figures[0];
+    return figures[node - tree.nodePool + 1];
+}
+
+// Entry 0 is the root, entry i + 1 pool segment i. A tree grown before keeps
+// its segments, so their figures are rebuilt from the links: parents come
+// before their children in the pool.
+void TreeGrower::PrepareFigures()
+{
+    figures.reset(new NodeFigures[static_cast<std::size_t>(tree.nodePoolCapacity) + 1]);
+    figures[0] = NodeFigures{0, 1, 0};
+    for (int i = 0; i < tree.nodeCount; ++i)
+        RecordDepthFigures(&tree.nodePool[i]);
+    for (int i = tree.nodeCount - 1; i >= -1; --i)
+    {
+        TreeNode* node = i >= 0 ? &tree.nodePool[i] : &tree.root;
+        FiguresOf(node).firstChildChain =
+            node->childCount > 0 ? FiguresOf(node->children[0]).firstChildChain + 1 : 0;
+    }
+}
+
+void TreeGrower::RecordDepthFigures(TreeNode* node)
+{
+    NodeFigures& own = FiguresOf(node);
+    const NodeFigures& parent = FiguresOf(node->parent);
+    own.weightedDepth = parent.weightedDepth + node->level / 2 + 1;
+    own.branchPosition = node->parent->level == node->level ? parent.branchPosition + 1 : 1;
+    own.firstChildChain = 0;
+}
+
+// A segment that has become slot 0 of a childless parent lengthens the
+// first-child chain of the parent and of every segment whose chain runs
+// through it.
+void TreeGrower::RecordFirstChildLink(TreeNode* parent, TreeNode* child)
+{
+    if (parent == nullptr || parent->childCount != 1 || parent->children[0] != child)
+        return;
+    TreeNode* node = parent;
+    while (true)
+    {
+        ++FiguresOf(node).firstChildChain;
+        TreeNode* up = node->parent;
+        if (up == nullptr || up->childCount <= 0 || up->children[0] != node)
+            break;
+        node = up;
+    }
+}
+
+// --- Sprout pass -------------------------------------------------------------
+
+void TreeGrower::SproutPass()
+{
+    WalkPostOrder(&tree.root, stack, [this](TreeNode* node) { TrySprouting(node); });
+}
+
+void TreeGrower::TrySprouting(TreeNode* node)
+{
+    // The number of attempts is fixed when the visit begins, even though
+    // each successful attempt adds a child.
+    const int attempts = parameters.maxChildren - node->childCount;
+    for (int attempt = 0; attempt < attempts; ++attempt)
+    {
+        if (!DecideSprouting(node))
+            continue;
+        if (node->childCount <= 0)
+            Extend(node, 1);
+        else
+            Sprout(node, node->childCount);
+    }
+}
+
+bool TreeGrower::DecideSprouting(const TreeNode* node)
+{
+    const NodeFigures& own = FiguresOf(node);
+    if (own.weightedDepth >= parameters.maxDepth)
+        return false;  // decided without a draw
+
+    const int position = own.branchPosition;
+    float share;
+    if (node->childCount > 0)
+        share = static_cast<float>(position) / static_cast<float>(position + own.firstChildChain);
+    else
+        share = 1.0f / static_cast<float>(position);
+    const float shape = share * share * 0.9f + 0.1f;
+    const float balance = Balance(node);
+    const float levelFactor = IntegerPower(parameters.levelDecay, node->level);
+
+    const float r = Random::NextFloat();
+    const float probability =
+        (1.0f / Sqrt(Age() + 1.0f)) * 2.5f * levelFactor * balance * shape * 2.0f;
+    return probability > r;
+}
+
+// Segments leaning the same way as the whole tree sprout less. Positions and
+// centre sums are those of the previous geometry pass; a NaN balance (the
+// spruce's first step) clamps to 1.5.
+float TreeGrower::Balance(const TreeNode* node) const
+{
+    const float density = static_cast<float>(tree.nodeCount) / densityDivisor;
+    const float x = node->position.x;
+    const float z = node->position.z;
+    const float alignment =
+        (tree.centreSum.x * x + tree.centreSum.z * z) / Max(1.0f, x * x + z * z);
+    float balance = 1.0f - density * alignment * 0.05f;
+    if (!(balance < 1.5f))
+        balance = 1.5f;
+    return Max(0.1f, balance);
+}
+
+TreeNode* TreeGrower::NewSegment(TreeNode* parent)
+{
+    TreeNode* node = tree.AllocateNode(parent);
+    if (node != nullptr)
+        RecordFirstChildLink(parent, node);
+    return node;
+}
+
+// Appends a chain of continuation segments below parent.
+void TreeGrower::Extend(TreeNode* parent, int minimumCount)
+{
+    const float age = Age();
+    const float countDraw = Random::NextFloat();
+    int count = TruncateToInt(2.0f / age + static_cast<float>(minimumCount) -
+                              countDraw * parameters.randomness);
+    if (count < minimumCount)
+        count = minimumCount;
+
+    while (count >= 1)
+    {
+        TreeNode* node = NewSegment(parent);
+        if (node == nullptr)
+            return;
+
+        const float angleDraw = Random::NextFloat();
+        const float angle =
+            (angleDraw - 0.5f) * (parameters.randomness * kPi) + parameters.bendAngle;
+        const Vec3 bendAxis = Cross(parent->sideAxis, parent->restDirection);
+        Vec3 flattened = parent->restDirection;
+        flattened.y = flattened.y / (static_cast<float>(parent->level) * parameters.flattening + 1.0f);
+        flattened.Normalize();
+
+        node->direction = Normalized(RotateAboutAxis(flattened, angle, bendAxis));
+        node->restDirection = node->direction;
+        const Vec3 twisted = RotateAboutAxis(parent->sideAxis, parameters.twistAngle, parent->direction);
+        node->sideAxis = Normalized(RotateAboutAxis(twisted, angle, bendAxis));
+
+        const float birthDraw = Random::NextFloat();
+        node->birthTime = birthDraw * 0.2f + (std::trunc(age - 0.00001f) + 0.3f);
+        node->level = parent->level;
+        node->thickness = 0.0f;
+        RecordDepthFigures(node);
+
+        parent = node;
+        --count;
+    }
+}
+
+// Starts side branch number branchIndex of parent and its first chain.
+void TreeGrower::Sprout(TreeNode* parent, int branchIndex)
+{
+    TreeNode* node = NewSegment(parent);
+    if (node == nullptr)
+        return;
+
+    Vec3 flattened = parent->sideAxis;
+    flattened.y = flattened.y / (static_cast<float>(parent->level) * parameters.flattening + 1.0f);
+    flattened.Normalize();
+    const float around =
+        static_cast<float>(branchIndex) * kTwoPi / static_cast<float>(parameters.maxChildren) + kPi;
+    node->direction = Normalized(RotateAboutAxis(flattened, around, parent->restDirection));
+    node->sideAxis = Cross(node->direction, parent->restDirection);
+
+    const float tiltDraw = Random::NextFloat();
+    const float tilt =
+        (tiltDraw - 0.5f) * (parameters.randomness * kPi) + parameters.branchAngle;
+    node->direction = RotateAboutAxis(node->direction, tilt, node->sideAxis);
+    node->restDirection = node->direction;
+    node->birthTime = std::trunc(Age()) - 0.00001f;
+    node->level = parent->level + 1;
+    node->thickness = 0.0f;
+    RecordDepthFigures(node);
+
+    Extend(node, 0);
+}
+
+// --- Geometry and thickness --------------------------------------------------
+
+void TreeGrower::GeometryPass()
+{
+    WalkPreOrder(&tree.root, stack, [this](TreeNode* node) { UpdateGeometry(node); });
+}
+
+void TreeGrower::UpdateGeometry(TreeNode* node)
+{
+    if (node->parent != nullptr)
+        node->position = node->parent->direction * node->parent->length + node->parent->position;
+    tree.centreSum.x += node->position.x;
+    tree.centreSum.z += node->position.z;
+
+    const float age = Age();
+    const float ownAge = age - node->birthTime;
+    Vec3 bent = node->restDirection;
+    bent += Vec3(0.0f, -1.0f / (node->thickness * 20.0f + parameters.stiffness), 0.0f);
+    node->direction = Normalized(bent);
+
+    if (ownAge < 1.0f)
+    {
+        node->length = Max(0.03f, ownAge) * (parameters.segmentLength * 0.25f);
+    }
+    else
+    {
+        node->length = Max(0.01f, static_cast<float>(node->childCount) - 0.8f) /
+                           static_cast<float>(parameters.maxChildren) * parameters.segmentLength / age +
+                       node->length;
+    }
+}
+
+void TreeGrower::ThicknessPass()
+{
+    WalkPostOrder(&tree.root, stack, [this](TreeNode* node) { UpdateThickness(node); });
+}
+
+// Pipe model: the cross sections of the children add up; a tip carries a
+// small section of its own.
+void TreeGrower::UpdateThickness(TreeNode* node)
+{
+    float sum = node->childCount == 0 ? node->length * 0.001f : 0.0f;
+    for (TreeNode* child : node->children)
+    {
+        if (child != nullptr)
+            sum = child->thickness * child->thickness + sum;
+    }
+    node->thickness = Sqrt(sum) * parameters.radiusFactor;
+}
+
+void TreeGrower::CountStatistics()
+{
+    tree.leafCount = 0;
+    tree.levelCount = 0;
+    tree.levelRangeCount = 0;
+    tree.centreSum = TreeCentreSum{0.0f, 0.0f};
+    WalkPostOrder(&tree.root, stack, [this](TreeNode* node) {
+        // A zero thickness divides to infinity and so gives the factor 1.
+        const float thinness = 0.05f / node->thickness;
+        const float factor = thinness < 1.0f ? thinness : 1.0f;
+        const int leaves = TruncateToInt(parameters.leafDensity * factor);
+        if (leaves > 0)
+            tree.leafCount += leaves;
+        if (node->level + 1 > tree.levelCount)
+            tree.levelCount = node->level + 1;
+    });
+}
