@@ -1,0 +1,18 @@
+#pragma once
+// The three header bytes shared by Huffman and LZJ blocks: file id 0x2A,
+// compression id, and the block length modulo 256.
+#include <cstdint>
+
+namespace vyfe::codec {
+
+constexpr uint8_t kFileId = 0x2A;
+constexpr uint8_t kCompressionIdHuffman = 2;
+constexpr uint8_t kCompressionIdLZJ = 4;
+
+// Checks file id, compression id and length byte in that order and logs the
+// first mismatch. idMessage is the printf format naming the expected id.
+// A block shorter than headerSize is rejected as truncated.
+bool CheckCodedBlockHeader(const uint8_t* block, uint32_t compressedLength, uint32_t headerSize,
+                           uint8_t compressionId, const char* idMessage);
+
+}  // namespace vyfe::codec

@@ -1,0 +1,45 @@
+#pragma once
+// Table-driven decoding of root-to-leaf codes read least significant bit
+// first. The next kLookupBits bits index a table: codes that short resolve in
+// one step; longer codes (up to 256 bits for skewed inputs) continue bit by
+// bit from the inner node reached after kLookupBits steps.
+#include "fileengine/codec/common/LsbBitReader.h"
+#include "fileengine/codec/huffman/CodeTreeFormat.h"
+
+#include <cstdint>
+
+namespace vyfe::codec {
+
+class HuffmanDecodeTable {
+public:
+    static constexpr unsigned kLookupBits = 11;
+
+    // The tree must have at least two leaves.
+    explicit HuffmanDecodeTable(const DecodeTree& tree);
+
+    // Decodes one symbol; the reader must hold at least kLookupBits bits.
+    // After a long code the reader is refilled, so four symbols can always be
+    // decoded after one Refill.
+    unsigned Decode(LsbBitReader& reader) const {
+        const uint32_t entry = table_[reader.Peek() & kMask];
+        if (!(entry & kLongCode)) {
+            reader.Consume(entry >> kLengthShift);
+            return entry & kSymbolMask;
+        }
+        return DecodeLong(reader, entry & kSymbolMask);
+    }
+
+private:
+    static constexpr uint32_t kMask = (1u << kLookupBits) - 1;
+    static constexpr uint32_t kSymbolMask = 0x3FF;
+    static constexpr unsigned kLengthShift = 16;
+    static constexpr uint32_t kLongCode = 0x8000;
+
+    void Fill(int node, uint32_t code, unsigned depth);
+    unsigned DecodeLong(LsbBitReader& reader, int node) const;
+
+    const DecodeTree& tree_;
+    uint32_t table_[1u << kLookupBits];
+};
+
+}  // namespace vyfe::codec

@@ -1,0 +1,79 @@
+// Huffman block reader (compression id 2).
+#include "fileengine/codec/common/CodecMessages.h"
+#include "fileengine/codec/common/CodedBlockHeader.h"
+#include "fileengine/codec/common/LsbBitReader.h"
+#include "fileengine/codec/common/OutputBlock.h"
+#include "fileengine/codec/huffman/CodeTreeFormat.h"
+#include "fileengine/codec/huffman/HuffmanDecodeTable.h"
+
+#include <VyFileEngine/VyHuffman.h>
+#include <VyFileEngine/VyResult.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace vyfe::codec {
+namespace {
+
+constexpr uint32_t kHuffmanTreeStart = 3;
+
+// Decodes `size` bytes; false when the data ends before all are decoded.
+bool DecodeBytes(const HuffmanDecodeTable& table, LsbBitReader& reader, uint8_t* out, uint32_t size) {
+    uint8_t* const end = out + size;
+    while (end - out >= 4 && reader.HasFastInput()) {
+        reader.Refill();
+        out[0] = static_cast<uint8_t>(table.Decode(reader));
+        out[1] = static_cast<uint8_t>(table.Decode(reader));
+        out[2] = static_cast<uint8_t>(table.Decode(reader));
+        out[3] = static_cast<uint8_t>(table.Decode(reader));
+        out += 4;
+    }
+    while (out < end) {
+        if (reader.Exhausted()) return false;
+        reader.Refill();
+        *out++ = static_cast<uint8_t>(table.Decode(reader));
+    }
+    return !reader.Exhausted();
+}
+
+}  // namespace
+}  // namespace vyfe::codec
+
+using namespace vyfe::codec;
+
+unsigned char* VyHuffmanDecompress(const unsigned char* pIn, uint32_t uCompressedLength,
+                                   uint32_t uUncompressedLength) {
+    if (!CheckCodedBlockHeader(pIn, uCompressedLength, kHuffmanTreeStart, kCompressionIdHuffman,
+                               msg::kWrongHuffmanId))
+        return nullptr;
+
+    auto tree = std::make_unique<DecodeTree>();
+    uint32_t treeBits = 0;
+    if (!ReadCodeTree(pIn + kHuffmanTreeStart, uCompressedLength - kHuffmanTreeStart, CodeTreeStyle::Huffman,
+                      *tree, treeBits)) {
+        VyFE_WriteLogEntry(msg::kBrokenTree);
+        return nullptr;
+    }
+    uint8_t* out = AllocateOutputBlock(uUncompressedLength);
+    if (!out) {
+        VyFE_WriteLogEntry(msg::kOutOfMemory);
+        return nullptr;
+    }
+    if (uUncompressedLength == 0) return out;
+    if (tree->leafCount < 2) {  // a lone leaf has no code to read
+        VyFE_WriteLogEntry(msg::kBrokenTree);
+        std::free(out);
+        return nullptr;
+    }
+
+    const uint64_t dataStart = treeBits / 8 + kHuffmanTreeStart + 1;
+    const uint8_t* dataBegin = dataStart < uCompressedLength ? pIn + dataStart : pIn + uCompressedLength;
+    LsbBitReader reader(dataBegin, pIn + uCompressedLength);
+    const HuffmanDecodeTable table(*tree);
+    if (!DecodeBytes(table, reader, out, uUncompressedLength)) {
+        VyFE_WriteLogEntry(msg::kDataTruncated);
+        std::free(out);
+        return nullptr;
+    }
+    return out;
+}
