@@ -1,0 +1,114 @@
+// Module resources. A module's handle is its load address; each module has a
+// table of the resources registered from inside it (by the code that
+// cmake/EmbedResource.cmake generates).
+#include "fileengine/platform/VyPlatform.h"
+
+#include <VyFileEngine/VyResource.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+#include <sys/auxv.h>
+#include <vector>
+
+namespace VyPlatform {
+
+namespace {
+
+struct RegisteredResource {
+    HINSTANCE module;
+    unsigned name;
+    unsigned type;
+    ResourceBlock block;
+};
+
+// Constructed on first use: resources register from static constructors of
+// other modules, whose order against this library is unknown.
+std::vector<RegisteredResource>& ResourceTable() {
+    static std::vector<RegisteredResource>* table = new std::vector<RegisteredResource>();
+    return *table;
+}
+
+// Text names are the decimal form of the number ("#12" or "12").
+bool ParseResourceText(const char* text, unsigned* number) {
+    if (*text == '#') ++text;
+    if (*text == '\0') return false;
+    unsigned value = 0;
+    for (; *text != '\0'; ++text) {
+        if (*text < '0' || *text > '9' || value > 0xFFFFu) return false;
+        value = value * 10 + static_cast<unsigned>(*text - '0');
+    }
+    *number = value;
+    return value <= 0xFFFFu;
+}
+
+bool ResolveResourceNumber(const char* nameOrType, unsigned* number) {
+    if (IsResourceNumber(nameOrType)) {
+        *number = ResourceNumber(nameOrType);
+        return true;
+    }
+    return ParseResourceText(nameOrType, number);
+}
+
+}  // namespace
+
+bool IsResourceNumber(const char* nameOrType) {
+    return reinterpret_cast<std::uintptr_t>(nameOrType) <= 0xFFFFu;
+}
+
+unsigned ResourceNumber(const char* nameOrType) {
+    return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(nameOrType));
+}
+
+HINSTANCE ModuleOfAddress(const void* address) {
+    Dl_info info;
+    if (address == nullptr || dladdr(address, &info) == 0) return nullptr;
+    return static_cast<HINSTANCE>(info.dli_fbase);
+}
+
+HINSTANCE ExecutableModule() {
+    // The executable's program headers lie inside its own image.
+    static HINSTANCE executable =
+        ModuleOfAddress(reinterpret_cast<const void*>(getauxval(AT_PHDR)));
+    return executable;
+}
+
+HINSTANCE ResolveModule(HINSTANCE module) { return module != nullptr ? module : ExecutableModule(); }
+
+void RegisterResource(HINSTANCE module, unsigned name, unsigned type, void* data, unsigned size) {
+    ResourceTable().push_back(RegisteredResource{module, name, type, ResourceBlock{data, size}});
+}
+
+const ResourceBlock* FindResource(HINSTANCE module, const char* name, const char* type) {
+    unsigned nameNumber = 0;
+    unsigned typeNumber = 0;
+    if (!ResolveResourceNumber(name, &nameNumber) || !ResolveResourceNumber(type, &typeNumber)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    const HINSTANCE resolved = ResolveModule(module);
+    for (const RegisteredResource& entry : ResourceTable())
+        if (entry.module == resolved && entry.name == nameNumber && entry.type == typeNumber)
+            return &entry.block;
+    errno = ENOENT;
+    return nullptr;
+}
+
+void* LockResource(const ResourceBlock* resource) { return resource ? resource->data : nullptr; }
+
+unsigned SizeofResource(const ResourceBlock* resource) { return resource ? resource->size : 0; }
+
+}  // namespace VyPlatform
+
+VYFE_API void VyFE_RegisterResource(const void* anchor, unsigned name, unsigned type, void* data,
+                                    unsigned size) {
+    VyPlatform::RegisterResource(VyPlatform::ModuleOfAddress(anchor), name, type, data, size);
+}
+
+VYFE_API HINSTANCE VyFE_GetModuleOfAddress(const void* address) {
+    return VyPlatform::ModuleOfAddress(address);
+}
+
+VYFE_API HINSTANCE VyFE_GetExecutableModule() { return VyPlatform::ExecutableModule(); }

@@ -1,0 +1,74 @@
+// Path text helpers: normalising, splitting off the name, directory or
+// extension. They work in place on the caller's buffer.
+#include <VyFileEngine/VyFileUtils.h>
+
+#include <cstring>
+
+namespace {
+
+bool IsLeadingJunk(char c) { return c == '\\' || c == ' '; }
+
+}  // namespace
+
+VYFE_API char* VyFE_ValidePathSyntax(char* path) {
+    if (path == nullptr) return path;
+    const char* in = path;
+    while (IsLeadingJunk(*in)) ++in;
+    // A leading '/' is not junk: it becomes the separator of an absolute path.
+    char* out = path;
+    char previous = '\0';
+    for (; *in != '\0'; previous = *in, ++in) {
+        if (*in == '/') {
+            *out++ = '\\';  // slashes one at a time: "//" gives two separators
+        } else if (*in == '\\') {
+            if (previous != '\\') *out++ = '\\';  // a run of backslashes gives one
+        } else {
+            *out++ = *in;
+        }
+    }
+    while (out > path && out[-1] == ' ') --out;
+    *out = '\0';
+    return path;
+}
+
+VYFE_API char* VyFE_RemoveDir(char* path) {
+    if (path == nullptr) return path;
+    char* separator = std::strrchr(path, '\\');
+    return separator != nullptr ? separator + 1 : path;
+}
+
+VYFE_API const char* VyFE_RemoveDir(const char* path) {
+    return VyFE_RemoveDir(const_cast<char*>(path));
+}
+
+VYFE_API char* VyFE_RemoveName(char* path) {
+    if (path == nullptr || *path == '\0') return nullptr;
+    char* separator = std::strrchr(path, '\\');
+    if (separator == nullptr) return nullptr;
+    separator[1] = '\0';
+    return path;
+}
+
+VYFE_API char* VyFE_GetFileNameExtension(char* name) {
+    if (name == nullptr) return name;
+    char* point = std::strrchr(name, '.');
+    return point != nullptr ? point + 1 : name;
+}
+
+VYFE_API const char* VyFE_GetFileNameExtension(const char* name) {
+    return VyFE_GetFileNameExtension(const_cast<char*>(name));
+}
+
+VYFE_API unsigned VyFE_CountOfChar(char* text, char character) {
+    unsigned count = 0;
+    if (text == nullptr) return 0;
+    for (; *text != '\0'; ++text)
+        if (*text == character) ++count;
+    return count;
+}
+
+VYFE_API bool VyFE_FileIsArchived(const char* name) {
+    if (name == nullptr) return false;
+    const char* point = std::strchr(name, '.');
+    return point != nullptr && std::strchr(point, '\\') != nullptr;
+}

@@ -1,0 +1,601 @@
+// VyFile over disk files, memory blocks, resource copies and sub-files.
+// Archive objects live in VyFileArchive.cpp, compressed single files in
+// VyFileCompressed.cpp.
+#include <VyFileEngine/VyFile.h>
+#include <VyFileEngine/VyFileUtils.h>
+
+#include "fileengine/platform/VyPlatform.h"
+#include "fileengine/util/VyLogSafeName.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Absolute end of a window; 64-bit so that start + size cannot wrap.
+std::uint64_t WindowEnd(std::uint32_t start, std::uint32_t size) {
+    return static_cast<std::uint64_t>(start) + size;
+}
+
+char* CopyString(const char* text) {
+    const std::size_t length = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(std::malloc(length));
+    if (copy != nullptr) std::memcpy(copy, text, length);
+    return copy;
+}
+
+std::uint32_t ReadLittleEndian32(const unsigned char* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+}  // namespace
+
+VyFile::~VyFile() { CloseFile(); }
+
+// ---- Opening by name -------------------------------------------------------
+
+VyResult VyFile::OpenFile(const char* pcFileName, unsigned mode) {
+    if (pcFileName == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Der Pointer pcFileName zeigt auf Null.\t\t\tVyFile.OpenFile");
+        return VyResultError;
+    }
+    const VyLogSafeName shownName(pcFileName);
+    if (std::strlen(pcFileName) > VyFileMaxNameLength) {
+        VyFE_WriteLogEntry("FEHLER: Der Dateiname '%s' ist zu lang (maximal 255 Zeichen).\t\t\tVyFile.OpenFile",
+                           shownName.c_str());
+        return VyResultError;
+    }
+    char work[VyFileMaxNameLength + 1];
+    std::strcpy(work, pcFileName);
+    VyFE_ValidePathSyntax(work);
+
+    m_mode = mode | VyFileModeDisk;
+    m_cursor = 0;
+    m_writeFill = 0;
+    m_primaryOwned = false;
+    ReleaseNameAndBuffer();
+
+    char* object = nullptr;
+    char* password = nullptr;
+    VyFE_ExtractFilesetthings(work, &object, &password);
+    if (object == nullptr) {
+        VyFE_WriteLogEntry("INFO: Die Datei '%s' wird geöffnet.", shownName.c_str());
+        const VyResult result = OpenRawFile(work);
+        if (result != VyResultOk) {
+            VyFE_WriteLogEntry(
+                "FEHLER: Die Datei %s kann nicht als 'rohe' Datei geöffnet werden.\t\t\tVyFile.OpenFile",
+                shownName.c_str());
+            return result;
+        }
+    } else {
+        VyFE_WriteLogEntry("INFO: Die Datei '%s' wird aus einem Archiv gelesen.\t\t\tVyFile.OpenFile",
+                           shownName.c_str());
+        const VyResult result = OpenVYAObject(work, object, password);
+        if (result != VyResultOk) {
+            VyFE_WriteLogEntry(
+                "FEHLER: Die Datei %s kann nicht als 'Archivobjekt' geöffnet werden.\t\t\tVyFile.OpenFile",
+                shownName.c_str());
+            return result;
+        }
+        if (m_data == nullptr) {
+            VyFE_WriteLogEntry("FEHLER: Unbekannter Fehler beim Dateiöffnen.");
+            return VyResultError;
+        }
+    }
+    if (m_mode & VyFileModeCopy) CopyToMemory();
+    return VyResultOk;
+}
+
+VyResult VyFile::OpenRawFile(char* pcFileName) {
+    if (pcFileName == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pcFileName' weist auf Null.\t\t\tVyFile.OpenRawFile");
+        return VyResultError;
+    }
+    char directory[VyFileMaxNameLength + 1];
+    std::strcpy(directory, pcFileName);
+    if (VyFE_RemoveName(directory) != nullptr) VyFE_DirExists(directory, true);
+
+    m_name = CopyString(pcFileName);
+    const unsigned length = VyFE_GetFileSize(pcFileName);
+    if (length == 0 && !(m_mode & VyFileModeWrite)) {
+        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' ist ungültig.\t\t\tVyFile.OpenRawFile", pcFileName);
+        return VyResultError;
+    }
+    m_size = length;
+    m_start = 0;
+
+    VyFileHandle handle = nullptr;
+    if (m_mode & VyFileModeRead) {
+        handle = VyPlatform::OpenStream(pcFileName, VyPlatform::OpenMode::Read);
+    } else if (m_mode & VyFileModeWrite) {
+        handle = VyPlatform::OpenStream(pcFileName, VyPlatform::OpenMode::CreateTruncate);
+    } else if (m_mode & VyFileModeReadWrite) {
+        m_mode |= VyFileModeCopy;
+        handle = VyPlatform::OpenStream(pcFileName, VyPlatform::OpenMode::ReadWrite);
+        m_writeBack = handle;
+        m_cursor = m_size;  // writes append
+    }
+    m_data = handle;
+    if (handle == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' konnte nicht geöffnet werden.\t\t\tVyFile.OpenRawFile",
+                           pcFileName);
+        return VyResultError;
+    }
+    if ((m_mode & VyFileModeWrite) && !(m_mode & VyFileModeCopy)) {
+        m_writeFill = 0;
+        m_writeBuffer = static_cast<unsigned char*>(std::malloc(VyFileWriteBufferSize));
+    }
+    return VyResultOk;
+}
+
+// ---- Opening memory, resources and sub-files -------------------------------
+
+VyResult VyFile::OpenMemory(void* pMem, unsigned size, bool copy) {
+    if (pMem == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pMem' weist auf Null.\t\t\tVyFile.OpenMemory");
+        return VyResultError;
+    }
+    m_cursor = 0;
+    m_start = 0;
+    m_mode = VyFileModeMemory | (copy ? VyFileModeCopy : 0u);
+    ReleaseNameAndBuffer();
+    m_writeFill = 0;
+    m_primaryOwned = false;
+    if (size > VyFileMaxMemorySize) {
+        VyFE_WriteLogEntry(
+            "FEHLER: Der angegebene Speichergröße ist zu hoch (>1GB).\t\t\tVyFile.OpenMemory");
+        return VyResultError;
+    }
+    m_size = size;
+    if (!copy) {
+        m_data = pMem;
+        return VyResultOk;
+    }
+    void* block = std::malloc(size != 0 ? size : 1);
+    if (block == nullptr) {
+        VyFE_WriteLogEntry(
+            "FEHLER: Es konnte kein Speicher der Größe '%d' reserviert werden.\t\t\tVyFile.OpenMemory",
+            static_cast<int>(size));
+        return VyResultError;
+    }
+    std::memcpy(block, pMem, size);
+    m_data = block;
+    return VyResultOk;
+}
+
+namespace {
+
+// Resource names and types are numbers; a text form is shown by its number.
+int ResourceIdForLog(const char* nameOrType) {
+    if (VyPlatform::IsResourceNumber(nameOrType)) return static_cast<int>(VyPlatform::ResourceNumber(nameOrType));
+    return std::atoi(nameOrType[0] == '#' ? nameOrType + 1 : nameOrType);
+}
+
+}  // namespace
+
+VyResult VyFile::OpenResource(HINSTANCE module, char* pcResourceName, char* pcResourceType) {
+    if (pcResourceName == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pcResourceName' weist auf Null.\t\t\tVyFile.OpenResource");
+        return VyResultError;
+    }
+    if (pcResourceType == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pcResourceType' weist auf Null.\t\t\tVyFile.OpenResource");
+        return VyResultError;
+    }
+    const VyPlatform::ResourceBlock* resource = VyPlatform::FindResource(module, pcResourceName, pcResourceType);
+    if (resource == nullptr) {
+        VyFE_WriteLogEntry(
+            "FEHLER %d: Die angegebene Ressource '%d: %d' kann nicht gefunden werden.\t\t\tVyFile.OpenResource",
+            VyPlatform::LastErrorCode(), ResourceIdForLog(pcResourceName), ResourceIdForLog(pcResourceType));
+        return VyResultError;
+    }
+    const void* bytes = VyPlatform::LockResource(resource);
+    if (bytes == nullptr) {
+        VyFE_WriteLogEntry(
+            "FEHLER: Die angegebene Ressource '%d: %d' kann nicht geladen werden.\t\t\tVyFile.OpenResource",
+            ResourceIdForLog(pcResourceName), ResourceIdForLog(pcResourceType));
+        return VyResultError;
+    }
+    m_mode = VyFileModeResource | VyFileModeCopy;
+    m_size = VyPlatform::SizeofResource(resource);
+    void* block = std::malloc(m_size != 0 ? m_size : 1);
+    if (block == nullptr) {
+        VyFE_WriteLogEntry(
+            "FEHLER: Es konnte kein Speicher der Größe '%d' reserviert werden.\t\t\tVyFile.OpenResource",
+            static_cast<int>(m_size));
+        return VyResultError;
+    }
+    std::memcpy(block, bytes, m_size);
+    m_data = block;
+    ReleaseNameAndBuffer();
+    m_start = 0;
+    m_cursor = 0;
+    m_writeFill = 0;
+    m_primaryOwned = false;
+    return VyResultOk;
+}
+
+VyResult VyFile::OpenFile(const VyFile* primary, unsigned start, unsigned size) {
+    if (primary == nullptr || !(primary->m_mode & (VyFileModeMemory | VyFileModeCopy | VyFileModeRead))) {
+        VyFE_WriteLogEntry("FEHLER: Die primäre Datei ist ungültig.\t\t\tVyFile.OpenFile");
+        return VyResultError;
+    }
+    const std::uint64_t primaryEnd = WindowEnd(primary->m_start, primary->m_size);
+    if (start < primary->m_start || start > primaryEnd) {
+        VyFE_WriteLogEntry("FEHLER: Der Anfangspunkt '%d' für die Datei ist ungültig.\t\t\tVyFile.OpenFile",
+                           static_cast<int>(start));
+        return VyResultError;
+    }
+    if (WindowEnd(start, size) > primaryEnd) {
+        VyFE_WriteLogEntry(
+            "FEHLER: Die Größe '%d' für die Datei ist größer als die Ausgangsdatei.\t\t\tVyFile.OpenFile",
+            static_cast<int>(size));
+        return VyResultError;
+    }
+    ReleaseNameAndBuffer();
+    m_size = size;
+    m_start = start;
+    m_cursor = start;
+    m_mode = primary->m_mode;
+    m_data = primary->m_data;
+    m_archive = nullptr;
+    m_writeBack = nullptr;
+    m_writeFill = 0;
+    m_primaryOwned = true;
+    return VyResultOk;
+}
+
+// ---- Reading, seeking, writing ---------------------------------------------
+
+VyResult VyFile::Read(void* pOut, int count) {
+    if (pOut == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Der Zielpuffer 'pOut' weist auf Null.\t\t\tVyFile.Read");
+        return VyResultError;
+    }
+    const std::uint64_t end = WindowEnd(m_start, m_size);
+    const std::uint64_t left = m_cursor <= end ? end - m_cursor : 0;
+    if (count < 1 || static_cast<std::uint64_t>(count) > left) {
+        VyFE_WriteLogEntry("FEHLER: Es können keine '%i' Bytes gelesen werdem.\t\t\tVyFile.Read", count);
+        return VyResultError;
+    }
+    if (IsMemoryUsed()) {
+        std::memcpy(pOut, static_cast<const unsigned char*>(m_data) + m_cursor, static_cast<std::size_t>(count));
+    } else if (m_mode & VyFileModeDisk) {
+        if (!(m_mode & VyFileModeRead)) {
+            VyFE_WriteLogEntry(
+                "FEHLER: Die Datei aus der gelesen werden soll wurde nicht dazu geöffnet.\t\t\tVyFile.Read");
+            return VyResultError;
+        }
+        // Every read positions the handle itself: sub-files share it.
+        VyFileHandle handle = static_cast<VyFileHandle>(m_data);
+        VyPlatform::SeekStream(handle, m_cursor);
+        VyPlatform::ReadStream(handle, pOut, static_cast<std::size_t>(count));
+    } else {
+        VyFE_WriteLogEntry("FEHLER: Unbekannter Fehler.\t\t\tVyFile.Read");
+        return VyResultError;
+    }
+    m_cursor += static_cast<std::uint32_t>(count);
+    return VyResultOk;
+}
+
+VyResult VyFile::Seek(int offset, VyVFileSeekOrigin origin) {
+    const std::uint32_t delta = static_cast<std::uint32_t>(offset);
+    switch (origin) {
+        case VyVFileSeekBegin: m_cursor = m_start + delta; break;
+        case VyVFileSeekCurrent: m_cursor += delta; break;
+        case VyVFileSeekEnd: m_cursor = m_start + m_size + delta - 1; break;  // relative to the last byte
+        default: break;
+    }
+    const std::uint64_t end = WindowEnd(m_start, m_size);
+    if (m_cursor < m_start || m_cursor > end) {
+        VyFE_WriteLogEntry("FEHLER: Der Dateicursor hat einen ungültigen Wert (%d/%d-%d).\t\t\tVyFile.Seek",
+                           static_cast<int>(m_cursor), static_cast<int>(m_start), static_cast<int>(end));
+        m_cursor = static_cast<std::uint32_t>(end);
+        return VyResultError;
+    }
+    return VyResultOk;
+}
+
+VyResult VyFile::Write(const void* pIn, int count) {
+    if (pIn == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pIn' weist auf Null.\t\t\tVyFile.Write");
+        return VyResultError;
+    }
+    if (count < 1) {
+        VyFE_WriteLogEntry("FEHLER: Die angegebene Größe '%i' ist ungültig.\t\t\tVyFile.Write", count);
+        return VyResultError;
+    }
+    const unsigned char* bytes = static_cast<const unsigned char*>(pIn);
+    if ((m_mode & VyFileModeDisk) && !IsMemoryUsed()) {
+        if (m_mode & VyFileModeRead) {
+            VyFE_WriteLogEntry("FEHLER: Die Datei '%s' wurde nicht zum Schreiben geöffnet.\t\t\tVyFile.Write",
+                               VyLogSafeName(m_name).c_str());
+            return VyResultError;
+        }
+        if (m_data == nullptr) {
+            VyFE_WriteLogEntry("FEHLER: Es wurde keine Datei geöffnet.\t\t\tVyFile.Write");
+            return VyResultError;
+        }
+        return WriteToDisk(bytes, static_cast<unsigned>(count));
+    }
+    if (IsMemoryUsed()) return WriteToMemory(bytes, static_cast<unsigned>(count));
+    return VyResultOk;  // not open: nothing to do
+}
+
+VyResult VyFile::WriteToDisk(const unsigned char* pIn, unsigned count) {
+    VyFileHandle handle = static_cast<VyFileHandle>(m_data);
+    if (m_writeBuffer == nullptr) {
+        // No buffer (it could not be allocated): write through.
+        if (VyPlatform::WriteStream(handle, pIn, count) != count) {
+            VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyFile.Write");
+            return VyResultError;
+        }
+        return VyResultOk;
+    }
+    while (count > 0) {
+        const unsigned piece = count < VyFileWriteFlushSize - m_writeFill ? count : VyFileWriteFlushSize - m_writeFill;
+        std::memcpy(m_writeBuffer + m_writeFill, pIn, piece);
+        m_writeFill += piece;
+        pIn += piece;
+        count -= piece;
+        if (m_writeFill == VyFileWriteFlushSize) {
+            const VyResult flushed = FlushWriteBuffer();
+            if (flushed != VyResultOk) return flushed;
+        }
+    }
+    return VyResultOk;
+}
+
+VyResult VyFile::FlushWriteBuffer() {
+    if (m_writeBuffer == nullptr || m_writeFill == 0 || m_data == nullptr) return VyResultOk;
+    VyFileHandle handle = static_cast<VyFileHandle>(m_data);
+    const bool written = VyPlatform::WriteStream(handle, m_writeBuffer, m_writeFill) == m_writeFill &&
+                         VyPlatform::FlushStream(handle);
+    m_writeFill = 0;
+    if (!written) {
+        VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyFile.Write");
+        return VyResultError;
+    }
+    return VyResultOk;
+}
+
+VyResult VyFile::WriteToMemory(const unsigned char* pIn, unsigned count) {
+    if (m_data == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Speicherbereich zum Schreiben ist nicht definiert.\t\t\tVyFile.Write");
+        return VyResultError;
+    }
+    const std::uint64_t end = static_cast<std::uint64_t>(m_cursor) + count;
+    if (end > UINT32_MAX) {
+        VyFE_WriteLogEntry("FEHLER: Die angegebene Größe '%i' ist ungültig.\t\t\tVyFile.Write", static_cast<int>(count));
+        return VyResultError;
+    }
+    if (end > m_size) {
+        // Grow exactly to the end of the write. A caller's block is never
+        // reallocated: the file moves to a copy of its own instead.
+        void* grown = (m_mode & VyFileModeCopy) ? std::realloc(m_data, static_cast<std::size_t>(end))
+                                                 : std::malloc(static_cast<std::size_t>(end));
+        if (grown == nullptr) {
+            VyFE_WriteLogEntry(
+                "FEHLER: Es konnte kein Speicher der Größe '%d' reserviert werden.\t\t\tVyFile.Write",
+                static_cast<int>(end));
+            return VyResultError;
+        }
+        if (!(m_mode & VyFileModeCopy)) {
+            std::memcpy(grown, m_data, m_size);
+            m_mode |= VyFileModeCopy;
+        }
+        m_data = grown;
+        m_size = static_cast<std::uint32_t>(end);
+    }
+    std::memcpy(static_cast<unsigned char*>(m_data) + m_cursor, pIn, count);
+    m_cursor += count;
+    return VyResultOk;
+}
+
+// ---- Chunks and memory copies ----------------------------------------------
+
+VyResult VyFile::GetChunk(unsigned id, void* pOut, bool restoreCursor) {
+    if (pOut == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Der Zielpuffer 'pOut' weist auf Null.\t\t\tVyFile.GetChunk");
+        return VyResultError;
+    }
+    if (m_data == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Die Datei wurde nicht geöffnet.\t\t\tVyFile.GetChunk");
+        return VyResultError;
+    }
+    const std::uint32_t remembered = m_cursor;
+    const std::uint64_t end = WindowEnd(m_start, m_size);
+    m_cursor = m_start;
+    while (m_cursor - m_start < m_size) {
+        unsigned char raw[8];
+        if (Read(raw, sizeof raw) != VyResultOk) {
+            m_cursor = remembered;
+            VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen des Chunk-Headers.\t\t\tVyFile.GetChunk");
+            return VyResultError;
+        }
+        const VyChunkHeader header = {ReadLittleEndian32(raw), ReadLittleEndian32(raw + 4)};
+        if (header.id == id) {
+            if (Read(pOut, static_cast<int>(header.size)) != VyResultOk) {
+                m_cursor = remembered;
+                VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen des gesuchten Chunks.\t\t\tVyFile.GetChunk");
+                return VyResultError;
+            }
+            if (restoreCursor)
+                m_cursor = remembered;
+            else
+                m_cursor -= header.size;  // first data byte of the chunk
+            return VyResultOk;
+        }
+        const std::uint64_t next = static_cast<std::uint64_t>(m_cursor) + header.size;
+        if (next > end) {
+            VyFE_WriteLogEntry("FEHLER: Der Dateicursor hat einen ungültigen Wert (%d/%d-%d).\t\t\tVyFile.Seek",
+                               static_cast<int>(next), static_cast<int>(m_start), static_cast<int>(end));
+            m_cursor = static_cast<std::uint32_t>(end);
+        } else {
+            m_cursor = static_cast<std::uint32_t>(next);
+        }
+    }
+    m_cursor = remembered;
+    return VyResultNotFound;
+}
+
+VyResult VyFile::CopyToMemory() {
+    if (IsMemoryUsed()) return VyResultAlready;
+    unsigned char* block = static_cast<unsigned char*>(std::malloc(m_size != 0 ? m_size : 1));
+    if (block == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Es kann kein Speicher der Größe '%d' reserviert werden.\t\t\tVyFile.OpenFile",
+                           static_cast<int>(m_size));
+        return VyResultError;
+    }
+    VyFileHandle handle = static_cast<VyFileHandle>(m_data);
+    std::size_t got = 0;
+    if (handle != nullptr) {
+        FlushWriteBuffer();  // bytes still waiting belong to the file
+        VyPlatform::SeekStream(handle, m_start);
+        got = VyPlatform::ReadStream(handle, block, m_size);
+    }
+    std::memset(block + got, 0, m_size - got);  // a short read leaves zeros, not garbage
+    // The handle stays open when it belongs to someone else (an archive, a
+    // primary file) or is needed for the write-back at close.
+    const bool handleOwned = !(m_mode & (VyFileModeArchive | VyFileModeReadWrite)) && !m_primaryOwned;
+    if (handle != nullptr && handleOwned) VyPlatform::CloseStream(handle);
+    m_primaryOwned = false;  // a sub-file now owns its copy
+    m_data = block;
+    if (!(m_mode & (VyFileModeWrite | VyFileModeReadWrite))) {
+        m_cursor = 0;
+        m_start = 0;
+    }
+    m_mode |= VyFileModeMemory | VyFileModeCopy;
+    return VyResultOk;
+}
+
+// ---- Closing ---------------------------------------------------------------
+
+void VyFile::ReleaseNameAndBuffer() {
+    std::free(m_name);
+    m_name = nullptr;
+    std::free(m_writeBuffer);
+    m_writeBuffer = nullptr;
+}
+
+void VyFile::ResetFields() {
+    ReleaseNameAndBuffer();
+    m_data = nullptr;
+    m_size = 0;
+    m_cursor = 0;
+    m_start = 0;
+    m_mode = 0;
+    m_writeFill = 0;
+    m_writeBack = nullptr;
+    m_primaryOwned = false;
+}
+
+VyResult VyFile::CloseFile() {
+    if (m_primaryOwned) {  // a window owns nothing of its primary
+        ResetFields();
+        return VyResultOk;
+    }
+    VyResult result = VyResultOk;
+    if (m_mode & VyFileModeArchive) {
+        result = CloseArchiveObject();
+        m_archive = nullptr;
+    } else if ((m_mode & VyFileModeDisk) && !IsMemoryUsed()) {
+        if (m_data == nullptr) {
+            VyFE_WriteLogEntry("FEHLER: Datei wurde nie geöffnet.\t\t\tVyFile.CloseFile");
+            return VyResultError;
+        }
+        if (FlushWriteBuffer() != VyResultOk) result = VyResultError;
+        if (!VyPlatform::CloseStream(static_cast<VyFileHandle>(m_data))) result = VyResultError;
+        if (m_writeBack == m_data) m_writeBack = nullptr;
+        m_data = nullptr;
+    }
+    if ((m_mode & VyFileModeCopy) && IsMemoryUsed()) {
+        if ((m_mode & VyFileModeReadWrite) && m_writeBack != nullptr) {
+            // Rewrite the disk file from its first byte with the whole content.
+            const bool written = VyPlatform::SeekStream(m_writeBack, 0) &&
+                                 VyPlatform::WriteStream(m_writeBack, m_data, m_size) == m_size;
+            if (!VyPlatform::CloseStream(m_writeBack) || !written) {
+                VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyFile.CloseFile");
+                result = VyResultError;
+            }
+            m_writeBack = nullptr;
+        }
+        std::free(m_data);
+    }
+    ResetFields();
+    return result;
+}
+
+VyResult VyFile::CloseFile(void* pOut) {
+    if (pOut == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Der Rückgabespeicher wurde nicht gesetzt.\t\t\tVyFile.CloseFile");
+        return VyResultError;
+    }
+    // A disk-backed file is brought into memory first, so the copy never
+    // reads from the handle as if it were the content.
+    if (!IsMemoryUsed() && m_data != nullptr && CopyToMemory() == VyResultError) {
+        CloseFile();
+        return VyResultError;
+    }
+    if (IsMemoryUsed() && m_data != nullptr)
+        std::memcpy(pOut, static_cast<const unsigned char*>(m_data) + m_start, m_size);
+    return CloseFile();
+}
+
+namespace {
+
+std::string ResourceIdText(const char* nameOrType) {
+    if (VyPlatform::IsResourceNumber(nameOrType)) return std::to_string(VyPlatform::ResourceNumber(nameOrType));
+    return nameOrType;
+}
+
+}  // namespace
+
+VyResult VyFile::CloseFile(HINSTANCE hModule, char* pcResourceName, char* pcResourceType) {
+    if (hModule == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Das Handle 'hModule' weist auf Null.\t\t\tVyFile.CloseFile");
+        return VyResultError;
+    }
+    if (pcResourceName == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Das Handle 'pcResourceName' weist auf Null.\t\t\tVyFile.CloseFile");
+        return VyResultError;
+    }
+    if (pcResourceType == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Das Handle 'pcResourceType' weist auf Null.\t\t\tVyFile.CloseFile");
+        return VyResultError;
+    }
+    const std::string name = ResourceIdText(pcResourceName);
+    const std::string type = ResourceIdText(pcResourceType);
+    const VyPlatform::ResourceBlock* resource = VyPlatform::FindResource(hModule, pcResourceName, pcResourceType);
+    if (resource == nullptr) {
+        VyFE_WriteLogEntry(
+            "FEHLER: Die angegebene Ressource '%s: %s' kann nicht gefunden werden.\t\t\tVyFile.CloseFile",
+            name.c_str(), type.c_str());
+        return VyResultError;
+    }
+    void* target = VyPlatform::LockResource(resource);
+    if (target == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Die angegebene Ressource '%s: %s' kann nicht geladen werden.\t\t\tVyFile.CloseFile",
+                           name.c_str(), type.c_str());
+        return VyResultError;
+    }
+    if (VyPlatform::SizeofResource(resource) < m_size) {
+        VyFE_WriteLogEntry("FEHLER: Die Ressource '%s: %s' ist zu klein für %d Bytes.\t\t\tVyFile.CloseFile",
+                           name.c_str(), type.c_str(), static_cast<int>(m_size));
+        return VyResultError;
+    }
+    if (!IsMemoryUsed() && m_data != nullptr && CopyToMemory() == VyResultError) return VyResultError;
+    if (m_data != nullptr) std::memcpy(target, static_cast<const unsigned char*>(m_data) + m_start, m_size);
+    return CloseFile();
+}
+
+VyResult VyFile::CloseFile(char* password, unsigned short format) {
+    if (m_mode & VyFileModeArchive) return CloseArchiveObject(password, format);
+    VyFE_WriteLogEntry(
+        "WARNUNG: Die Datei ist nicht aus einem Archiv, und kann nicht formatiert werden.\t\t\tVyFile.CloseFile");
+    CloseFile();
+    return VyResultOk;
+}
