@@ -18,17 +18,18 @@ struct UniformBlock {
   int32_t capacity = 0;
 };
 
+// A member id holds the block index in its upper 8 bits and the member's
+// position in floats (byte offset / 4) in its lower 24 bits.
+constexpr uint32_t UniformMemberId(uint32_t block, uint32_t floatPosition) {
+  return (block << 24) | (floatPosition & 0xFFFFFFu);
+}
+
 class UniformManager {
 public:
-  // A member id holds the block index in its upper 8 bits and the member's
-  // position in floats (byte offset / 4) in its lower 24 bits.
-  static constexpr uint32_t MemberId(uint32_t block, uint32_t floatPosition) {
-    return (block << 24) | (floatPosition & 0xFFFFFFu);
-  }
-  static constexpr uint32_t ObjectWorld = MemberId(2, 0);
-  static constexpr uint32_t ObjectWorldView = MemberId(2, 16);
-  static constexpr uint32_t ObjectWorldViewProjection = MemberId(2, 32);
-  static constexpr uint32_t ObjectInvTransWorldView = MemberId(2, 48);
+  static constexpr uint32_t ObjectWorld = UniformMemberId(2, 0);
+  static constexpr uint32_t ObjectWorldView = UniformMemberId(2, 16);
+  static constexpr uint32_t ObjectWorldViewProjection = UniformMemberId(2, 32);
+  static constexpr uint32_t ObjectInvTransWorldView = UniformMemberId(2, 48);
 
   // The number of blocks allowed: the smallest stage limit, at most 256.
   static constexpr int32_t ChooseMaxBlocks(int32_t vertexLimit, int32_t fragmentLimit, int32_t geometryLimit) {
