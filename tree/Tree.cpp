@@ -51,6 +51,7 @@ Tree::~Tree()
 {
     delete[] levelRanges;
     std::free(nodePool);
+    ReleaseRenderResources();
 }
 
 void Tree::AllocateNodePool()

@@ -7,8 +7,9 @@
 #include "tree/TreeParameters.h"
 #include "tree/TreeState.h"
 
-class VertexBuffer;
-class IndexBuffer;
+class VertexSink;
+class IndexSink;
+class MeshSinkFactory;
 namespace VyE::Graphic::Material
 {
 class Texture;
@@ -59,6 +60,15 @@ public:
     // pool is full. Only childCount, parent and the slots are initialised.
     TreeNode* AllocateNode(TreeNode* parent);
 
+    // Builds the bark mesh: ring-to-ring tube pieces per segment, sized by
+    // thickness * ringScale sides (4 ... 18). Requires a generated tree.
+    void TriangulateCylindrical(float ringScale);
+    // Scatters leaf quads along the thin segments (continues the random
+    // source where growth left it).
+    void BuildLeaves();
+    // Draws leaves (without face culling) and bark with the bound program.
+    void Draw();
+
     // Allocates the pool of parameters.maxNodes segments unless it exists.
     // A pool that cannot be allocated leaves the capacity at 0: the tree
     // then stays a bare root.
@@ -76,14 +86,25 @@ public:
     TreeNode root;
 
     // Render resources, built by the mesh stages; none after construction.
-    VertexBuffer* barkVertices;
-    IndexBuffer* barkIndices;
+    // The meshes go to OpenGL buffers unless meshSinks names another kind of
+    // sink (a CPU mesh for export and tests); it must outlive the tree.
+    VertexSink* barkVertices;
+    IndexSink* barkIndices;
     LevelRange* levelRanges;  // levelCount entries, levelRangeCount in use
-    VertexBuffer* leafVertices;
+    VertexSink* leafVertices;
     VyE::Graphic::Material::Texture* barkTexture;
     VyE::Graphic::Material::Texture* leafTexture;
 
     // Entries the pool was allocated with; a later change of
     // parameters.maxNodes does not resize it.
     std::int32_t nodePoolCapacity;
+
+    MeshSinkFactory* meshSinks = nullptr;  // null: OpenGL buffers
+    std::int32_t sharedLeafIndexUses = 0;  // uses BuildLeaves took of the shared leaf indices
+
+private:
+    MeshSinkFactory& Sinks();
+    // Destroys the meshes, gives the textures back and drops the shared leaf
+    // index use; the destructor's last step.
+    void ReleaseRenderResources();
 };
