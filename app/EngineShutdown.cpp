@@ -1,8 +1,11 @@
 #include "app/EngineLifecycle.h"
 
 #include "app/FrameStats.h"
+#include "engine/core/Overlay2D.h"
 #include "engine/core/RenderStateCache.h"
 #include "engine/core/Window.h"
+#include "engine/graphics/ShaderDirectives.h"
+#include "engine/graphics/UniformManager.h"
 
 void EngineShutdown()
 {
@@ -10,9 +13,11 @@ void EngineShutdown()
     RenderStateCache::ResetBindings();
     if (Window::Callback applicationClose = Window::CloseCallback())
         applicationClose();
-    // [overlay] Overlay2D::Shutdown().
+    Overlay2D::Shutdown();
     RenderStateCache::DeleteSamplers();
-    // [uniform blocks] UniformManager::Shutdown().
-    // [shader directives] destroy the directive registry (also registered to run at process exit).
+    UniformManager::Shutdown();
+    // The registry object destroys itself again at process exit, finding
+    // nothing left.
+    DestroyDirectiveRegistry();
     FrameStats::EngineShutDown();
 }

@@ -2,8 +2,11 @@
 
 #include "app/Scene.h"
 #include "app/UpdateThread.h"
+#include "engine/core/Overlay2D.h"
 #include "engine/core/RenderStateCache.h"
 #include "engine/core/Window.h"
+#include "engine/graphics/ShaderDirectives.h"
+#include "engine/graphics/UniformManager.h"
 #include "engine/platform/Clock.h"
 
 #include <GL/freeglut.h>
@@ -11,12 +14,13 @@
 void InitEngine()
 {
     Window::Init(OnClose, OnDisplay, EngineShutdown);
-    // [shader directives] RegisterDirective("#header uniforms", ...), then RegisterDirective("#name", ...).
-    // [uniform blocks] UniformManager::Init().
+    RegisterDirective("#header uniforms", &UniformHeaderDirective);
+    RegisterDirective("#name", &NameDirective);
+    UniformManager::Init();
     // [random source] Random::Seed(low 32 bits of VyE::Platform::CalendarTimeSeconds()).
     glutReshapeFunc(Window::OnReshape);
     RenderStateCache::CreateSamplers();
-    // [overlay] Overlay2D::Init().
+    Overlay2D::Init();
     // [input] glutKeyboardFunc(OnKeyDown), glutSpecialFunc(OnSpecialKeyDown), glutKeyboardUpFunc(OnKeyUp),
     //         glutSpecialUpFunc(OnSpecialKeyUp), glutMouseFunc(OnMouseButton), glutMotionFunc(OnMouseMove),
     //         glutPassiveMotionFunc(OnMouseMove).
