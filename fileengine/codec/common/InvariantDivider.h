@@ -1,0 +1,24 @@
+#pragma once
+// Divides 32-bit numbers by a divisor fixed for a whole block with one
+// multiplication: q = (x * m) >> 64 with m = floor(2^64 / d) + 1 is exact
+// for every 32-bit x and 1 < d < 2^32.
+#include <cstdint>
+
+namespace vyfe::codec {
+
+class InvariantDivider {
+public:
+    explicit InvariantDivider(uint32_t divisor)
+        : divisor_(divisor), magic_(divisor > 1 ? ~uint64_t{0} / divisor + 1 : 0) {}
+
+    uint32_t Divide(uint32_t x) const {
+        if (divisor_ <= 1) return x;
+        return static_cast<uint32_t>((static_cast<unsigned __int128>(x) * magic_) >> 64);
+    }
+
+private:
+    uint32_t divisor_;
+    uint64_t magic_;
+};
+
+}  // namespace vyfe::codec

@@ -1,0 +1,112 @@
+// LZJ block reader (compression id 4).
+#include "fileengine/codec/common/CodecMessages.h"
+#include "fileengine/codec/common/CodedBlockHeader.h"
+#include "fileengine/codec/common/LsbBitReader.h"
+#include "fileengine/codec/common/OutputBlock.h"
+#include "fileengine/codec/huffman/CodeTreeFormat.h"
+#include "fileengine/codec/huffman/HuffmanDecodeTable.h"
+#include "fileengine/codec/lzj/LzjFormat.h"
+
+#include <VyFileEngine/VyLZJ.h>
+#include <VyFileEngine/VyResult.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace vyfe::codec::lzj {
+namespace {
+
+// Copies run in 8-byte steps and may write up to 7 bytes beyond the
+// reference; the output block has this much room behind its end.
+constexpr size_t kCopySlack = 16;
+
+enum class DecodeStatus { Ok, Truncated, TooLong, BeforeStart };
+
+// Copies `length` bytes from `distance` back; the source may overlap the
+// bytes being produced.
+inline void CopyReference(uint8_t* out, uint32_t distance, uint32_t length) {
+    const uint8_t* src = out - distance;
+    if (distance >= 8) {
+        for (uint32_t i = 0; i < length; i += 8) std::memcpy(out + i, src + i, 8);
+    } else if (distance == 1) {
+        std::memset(out, *src, length);
+    } else {
+        for (uint32_t i = 0; i < length; ++i) out[i] = src[i];
+    }
+}
+
+DecodeStatus DecodeItems(const HuffmanDecodeTable& table, LsbBitReader& reader, uint32_t lengthBits,
+                         uint32_t distanceBits, uint8_t* begin, uint32_t size) {
+    uint8_t* out = begin;
+    uint8_t* const end = begin + size;
+    while (out < end) {
+        reader.Refill();
+        const unsigned symbol = table.Decode(reader);
+        if (symbol < kBackReferenceSymbol) {
+            if (reader.Exhausted()) return DecodeStatus::Truncated;
+            *out++ = static_cast<uint8_t>(symbol);
+            continue;
+        }
+        reader.Refill();
+        const uint32_t length = reader.Take(lengthBits) + kLengthBias;
+        const uint32_t field = reader.Take(distanceBits);
+        const uint32_t distance = field ? field : 1u << distanceBits;
+        if (reader.Exhausted()) return DecodeStatus::Truncated;
+        if (length > static_cast<size_t>(end - out)) return DecodeStatus::TooLong;
+        if (distance > static_cast<size_t>(out - begin)) return DecodeStatus::BeforeStart;
+        CopyReference(out, distance, length);
+        out += length;
+    }
+    return DecodeStatus::Ok;
+}
+
+}  // namespace
+}  // namespace vyfe::codec::lzj
+
+using namespace vyfe::codec;
+using namespace vyfe::codec::lzj;
+
+unsigned char* VyLZJDecompress(const unsigned char* pIn, uint32_t uCompressedLength, uint32_t uUncompressedLength) {
+    if (!CheckCodedBlockHeader(pIn, uCompressedLength, kTreeStart, kCompressionIdLZJ, msg::kWrongLZJId))
+        return nullptr;
+    const uint32_t lengthBits = (pIn[3] & 0x0Fu) + 1;
+    const uint32_t distanceBits = (pIn[3] >> 4) + 1;
+
+    auto tree = std::make_unique<DecodeTree>();
+    uint32_t treeBits = 0;
+    if (!ReadCodeTree(pIn + kTreeStart, uCompressedLength - kTreeStart, CodeTreeStyle::LZJ, *tree, treeBits)) {
+        VyFE_WriteLogEntry(msg::kBrokenTree);
+        return nullptr;
+    }
+    uint8_t* out = AllocateOutputBlock(uUncompressedLength, kCopySlack);
+    if (!out) {
+        VyFE_WriteLogEntry(msg::kOutOfMemory);
+        return nullptr;
+    }
+    if (uUncompressedLength == 0) return out;
+    if (tree->leafCount < 2) {
+        VyFE_WriteLogEntry(msg::kBrokenTree);
+        std::free(out);
+        return nullptr;
+    }
+
+    const uint64_t dataStart = treeBits / 8 + kTreeStart + 1;
+    const uint8_t* dataBegin = dataStart < uCompressedLength ? pIn + dataStart : pIn + uCompressedLength;
+    LsbBitReader reader(dataBegin, pIn + uCompressedLength);
+    const HuffmanDecodeTable table(*tree);
+    switch (DecodeItems(table, reader, lengthBits, distanceBits, out, uUncompressedLength)) {
+    case DecodeStatus::Ok:
+        return out;
+    case DecodeStatus::TooLong:  // a reference beyond the expected length: broken, no message
+        break;
+    case DecodeStatus::Truncated:
+        VyFE_WriteLogEntry(msg::kDataTruncated);
+        break;
+    case DecodeStatus::BeforeStart:
+        VyFE_WriteLogEntry(msg::kReferenceBeforeStart);
+        break;
+    }
+    std::free(out);
+    return nullptr;
+}

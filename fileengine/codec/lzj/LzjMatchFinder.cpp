@@ -1,0 +1,66 @@
+#include "fileengine/codec/lzj/LzjMatchFinder.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vyfe::codec::lzj {
+
+LzjMatchFinder::LzjMatchFinder(const uint8_t* data, uint32_t size)
+    : data_(data), size_(size), head_(new uint32_t[1u << kHashBits]), tail_(new uint32_t[1u << kHashBits]) {
+    std::fill_n(head_.get(), 1u << kHashBits, kNone);
+}
+
+uint32_t LzjMatchFinder::Hash(uint32_t pos) const {
+    const uint32_t key = data_[pos] | (uint32_t{data_[pos + 1]} << 8) | (uint32_t{data_[pos + 2]} << 16);
+    return (key * 2654435761u) >> (32 - kHashBits);
+}
+
+void LzjMatchFinder::Insert(uint32_t pos) {
+    if (pos >= kWindow) {
+        // The leaving position is the oldest of its chain, hence its head.
+        const uint32_t old = pos - kWindow;
+        if (old + kMinMatch <= size_) head_[Hash(old)] = next_[old % kRing];
+    }
+    if (pos + kMinMatch > size_) return;  // too close to the end to start a match
+    const uint32_t h = Hash(pos);
+    next_[pos % kRing] = kNone;
+    if (head_[h] == kNone) head_[h] = pos;
+    else next_[tail_[h] % kRing] = pos;
+    tail_[h] = pos;
+}
+
+uint32_t LzjMatchFinder::CommonLength(uint32_t q, uint32_t p, uint32_t cap) const {
+    uint32_t n = 0;
+    while (n + 8 <= cap) {
+        uint64_t a, b;
+        std::memcpy(&a, data_ + q + n, 8);
+        std::memcpy(&b, data_ + p + n, 8);
+        const uint64_t diff = a ^ b;
+        if (diff) return n + static_cast<uint32_t>(__builtin_ctzll(diff) >> 3);
+        n += 8;
+    }
+    while (n < cap && data_[q + n] == data_[p + n]) ++n;
+    return n;
+}
+
+Match LzjMatchFinder::FindBest(uint32_t p) const {
+    Match best;
+    if (p + kMinMatch > size_) return best;
+    const uint32_t remaining = size_ - p;
+    uint32_t need = kMinMatch;  // a candidate must reach this length to win
+    for (uint32_t q = head_[Hash(p)]; q != kNone; q = next_[q % kRing]) {
+        const uint32_t distance = p - q;
+        const uint32_t cap = std::min(distance, remaining);
+        // Later candidates are closer, so their caps only shrink.
+        if (cap < need) break;
+        if (data_[q + need - 1] != data_[p + need - 1]) continue;
+        const uint32_t length = CommonLength(q, p, cap);
+        if (length >= need) {
+            best = {distance, length};
+            need = length;  // ties go to the closer candidate that follows
+        }
+    }
+    return best;
+}
+
+}  // namespace vyfe::codec::lzj
