@@ -1,20 +1,118 @@
-// Archive objects as VyFile: opening an object inside an archive and storing
-// it back at close. Archives are not available in this build yet, so every
-// archived name is refused.
+// Archive objects as VyFile: opening an object inside an archive (for
+// reading, writing or read-write) and storing it back at close.
+#include <VyFileEngine/VyArchive.h>
+#include <VyFileEngine/VyArchiveManager.h>
 #include <VyFileEngine/VyFile.h>
 
 #include "fileengine/vfile/VyArchiveHooks.h"
 
-VyResult VyFile::OpenVYAObject(char*, char*, char*) { return VyResultError; }
+#include <cstdlib>
+#include <cstring>
 
-VyResult VyFile::CloseArchiveObject() {
-    m_archive = nullptr;
+namespace {
+
+char* CopyText(const char* text) {
+    const std::size_t length = std::strlen(text);
+    char* copy = static_cast<char*>(std::malloc(length + 1));
+    if (copy != nullptr) std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+}  // namespace
+
+VyResult VyFile::OpenVYAObject(char* pcVYAFileName, char* pcObjectName, char* password) {
+    if (pcVYAFileName == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Das Handle 'pcVYAFileName' weist auf Null.\t\t\tVyFile.OpenVYAObject");
+        return VyResultError;
+    }
+    if (pcObjectName == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Das Handle 'pcObjectName' weist auf Null.\t\t\tVyFile.OpenVYAObject");
+        return VyResultError;
+    }
+    m_mode |= VyFileModeArchive;
+    m_writeFill = 0;
+    VyArchiveManager& manager = VyArchiveManager::Instance();
+    m_archive = manager.OpenArchive(pcVYAFileName);
+    if (m_archive == nullptr) {
+        m_mode = 0;
+        return VyResultError;
+    }
+    // a failed open gives the archive back at once, so no use is left behind
+    auto fail = [&]() {
+        manager.CloseArchive(m_archive);
+        m_archive = nullptr;
+        std::free(m_data != nullptr && IsMemoryUsed() ? m_data : nullptr);
+        std::free(m_name);
+        m_name = nullptr;
+        m_data = nullptr;
+        m_mode = 0;
+        return VyResultError;
+    };
+
+    if (m_mode & VyFileModeRead) {
+        if (m_archive->OpenFile(pcObjectName, this, password) != VyResultOk || m_data == nullptr) return fail();
+        return VyResultOk;
+    }
+
+    m_name = CopyText(pcObjectName);
+    if (m_name == nullptr) return fail();
+    if (m_mode & VyFileModeReadWrite) {
+        VyArchiveDataHeader* entry = m_archive->FindFile(pcObjectName, true);
+        if (entry == nullptr || entry->IsDirectory()) return fail();
+        void* content = nullptr;
+        unsigned length = 0;
+        if (entry->decodedSize != 0) {
+            length = m_archive->GetFileData(pcObjectName, &content, password, false);
+            if (content == nullptr) return fail();
+        } else {
+            content = std::calloc(1, 1);  // an empty object: a block to grow into
+            if (content == nullptr) return fail();
+        }
+        m_data = content;
+        m_size = length;
+        m_cursor = length;
+    } else {
+        VyArchiveDataHeader* entry = m_archive->FindFile(pcObjectName, false);
+        if (entry == nullptr || entry->IsDirectory()) return fail();
+        m_data = std::calloc(1, 1);  // the initial one-byte block holds a zero byte
+        if (m_data == nullptr) return fail();
+        m_size = 1;
+        m_cursor = 0;
+    }
+    m_start = 0;
+    // the content block belongs to the file and is released at its close
+    m_mode = (m_mode & ~VyFileModeDisk) | VyFileModeMemory | VyFileModeCopy;
     return VyResultOk;
 }
 
-VyResult VyFile::CloseArchiveObject(char*, unsigned short) {
+VyResult VyFile::CloseArchiveObject() {
+    VyResult result = VyResultOk;
+    if (m_archive != nullptr) {
+        if (!(m_mode & VyFileModeRead))
+            result = m_archive->WriteFile(m_name, nullptr, m_data != nullptr ? m_data : "", m_size, 0);
+        VyArchiveManager::Instance().CloseArchive(m_archive);
+    }
     m_archive = nullptr;
-    return CloseFile();
+    return result;
 }
 
-bool VyArchivedObjectExists(char*, char*) { return false; }
+VyResult VyFile::CloseArchiveObject(char* password, unsigned short format) {
+    VyResult result = VyResultOk;
+    if (m_archive != nullptr) {
+        result = m_archive->WriteFile(m_name, password, m_data != nullptr ? m_data : "", m_size, format);
+        VyArchiveManager::Instance().CloseArchive(m_archive);
+    }
+    m_archive = nullptr;
+    if ((m_mode & VyFileModeCopy) && IsMemoryUsed()) std::free(m_data);
+    ResetFields();
+    return result;
+}
+
+bool VyArchivedObjectExists(char* archivePath, char* object) {
+    VyArchiveManager& manager = VyArchiveManager::Instance();
+    VyArchive* archive = manager.OpenArchive(archivePath);
+    if (archive == nullptr) return false;
+    const bool found = object != nullptr && *object != '\0' && archive->FindFile(object, true) != nullptr;
+    manager.CloseArchive(archive);
+    return found;
+}

@@ -15,3 +15,5 @@
 #include <VyFileEngine/VyCrypt.h>
 #include <VyFileEngine/VyRandom.h>
 #include <VyFileEngine/VyHash.h>
+#include <VyFileEngine/VyArchive.h>
+#include <VyFileEngine/VyArchiveManager.h>

@@ -1,0 +1,40 @@
+#pragma once
+// Byte layout of archive files: the 14-byte header and the 58-byte entries,
+// read and written field by field in little-endian order.
+#include <VyFileEngine/VyArchive.h>
+#include <cstddef>
+#include <cstdint>
+
+namespace vyfe::archive {
+
+inline constexpr char kMagic[6] = {'V', 'y', 'A', 'F', '2', '\0'};
+inline constexpr char kPlaceholderName[] = "KKKKKK.VYAR";
+inline constexpr uint32_t kPlaceholderNameLength = 11;
+inline constexpr uint32_t kNewArchiveSize = VyArchiveHeaderSize + VyArchiveEntrySize + kPlaceholderNameLength;
+// Largest number of directory levels a 255-character path can name.
+inline constexpr uint32_t kMaxDirectoryDepth = 128;
+
+uint16_t ReadU16(const uint8_t* p);
+uint32_t ReadU32(const uint8_t* p);
+void WriteU16(uint8_t* p, uint16_t value);
+void WriteU32(uint8_t* p, uint32_t value);
+
+void EncodeHeader(const VyArchiveHeader& header, uint8_t out[VyArchiveHeaderSize]);
+void DecodeHeader(const uint8_t in[VyArchiveHeaderSize], VyArchiveHeader* header);
+bool HasValidMagic(const VyArchiveHeader& header);
+
+// The on-disk entry carries the name length in place of the name text.
+void EncodeEntry(const VyArchiveDataHeader& entry, uint32_t nameLength, uint8_t out[VyArchiveEntrySize]);
+// Decodes an entry; the name length goes to *nameLength and `name` is null.
+void DecodeEntry(const uint8_t in[VyArchiveEntrySize], VyArchiveDataHeader* entry, uint32_t* nameLength);
+
+void EncodeDate(const VyFileDate& date, uint8_t out[8]);
+void DecodeDate(const uint8_t in[8], VyFileDate* date);
+
+// The 83 bytes of an empty archive: header, placeholder entry, its name.
+void BuildNewArchiveImage(uint8_t out[kNewArchiveSize]);
+
+// Fills a freshly created placeholder root entry (all other fields zero).
+void MakePlaceholder(VyArchiveDataHeader* entry);
+
+}  // namespace vyfe::archive

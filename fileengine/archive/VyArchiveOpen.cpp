@@ -1,0 +1,241 @@
+// Creating an empty archive, opening an archive (every check of the header,
+// the table, the names and the tree) and the simple accessors.
+#include <VyFileEngine/VyArchive.h>
+#include <VyFileEngine/VyFileUtils.h>
+#include <VyFileEngine/VyMessageBox.h>
+
+#include "fileengine/archive/VyArchiveFormat.h"
+#include "fileengine/archive/VyArchiveValidation.h"
+#include "fileengine/platform/VyPlatform.h"
+#include "fileengine/util/VyLogSafeName.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+using namespace vyfe::archive;
+
+VyResult VyFE_CreateVYA(const char* pcVYAFileName) {
+    if (pcVYAFileName == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pcVYAFileName' zeigt auf Null.\t\t\tVyFile.VyCreateVYA");
+        return VyResultError;
+    }
+    if (VyPlatform::PathExists(pcVYAFileName)) {
+        const VyMessageBoxAnswer answer =
+            VyFE_MessageBox("Archiv existiert bereits.\nÜberschreiben?", "Vyndrel-Engine", VyMessageBoxYesNo);
+        if (answer != VyMessageBoxAnswerYes) return VyResultAlready;
+    }
+    VyFileHandle out = VyPlatform::OpenStream(pcVYAFileName, VyPlatform::OpenMode::CreateTruncate, true);
+    if (out == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Die Archivdatei kann nicht erstellt werden.\t\t\tVyFile.VyCreateVYA");
+        return VyResultError;
+    }
+    uint8_t image[kNewArchiveSize];
+    BuildNewArchiveImage(image);
+    const bool written = VyPlatform::WriteStream(out, image, sizeof image) == sizeof image;
+    const bool synced = written && VyPlatform::SyncStream(out);
+    const bool closed = VyPlatform::CloseStream(out);
+    if (!written || !synced || !closed) {
+        VyFE_WriteLogEntry("FEHLER: Die Archivdatei kann nicht erstellt werden.\t\t\tVyFile.VyCreateVYA");
+        return VyResultError;
+    }
+    VyFE_WriteLogEntry("INFO: Das neue Archiv '%s' wurde erzeugt.\t\t\tVyFile.VyFE_CreateVYA",
+                       VyLogSafeName(pcVYAFileName).c_str());
+    return VyResultOk;
+}
+
+bool VyArchive::IsEmpty() const {
+    if (entries == nullptr || header.fileCount == 0) return true;
+    return header.fileCount == 1 && entries[0].IsPlaceholder();
+}
+
+void VyArchive::ReleaseTable() {
+    if (entries != nullptr) {
+        const uint32_t count = EntryCount();
+        for (uint32_t i = 0; i < count; ++i) std::free(entries[i].name);
+        std::free(entries);
+    }
+    entries = nullptr;
+    capacity = 0;
+    listValid = false;
+}
+
+VyResult VyArchive::Open(const char* pcVYAName) {
+    if (pcVYAName == nullptr || *pcVYAName == '\0') return Open(static_cast<char*>(nullptr));
+    char copy[256];
+    if (std::strlen(pcVYAName) > 255) {
+        VyFE_WriteLogEntry("FEHLER: Der Archivname '%s' ist zu lang.\t\t\tVyArchive.Open", VyLogSafeName(pcVYAName).c_str());
+        return VyResultError;
+    }
+    std::strcpy(copy, pcVYAName);
+    return Open(copy);
+}
+
+namespace {
+
+// Makes sure the directory that will hold the archive exists.
+void EnsureArchiveDirectory(const char* archivePath) {
+    char directory[256];
+    std::strcpy(directory, archivePath);
+    if (VyFE_RemoveName(directory) == nullptr) return;
+    const size_t length = std::strlen(directory);
+    if (length > 1) directory[length - 1] = '\0';  // without the trailing backslash
+    if (!VyPlatform::IsDirectory(directory)) VyFE_DirExists(directory, true);
+}
+
+bool ReadExactly(VyFileHandle in, void* out, size_t count) {
+    return VyPlatform::ReadStream(in, out, count) == count;
+}
+
+}  // namespace
+
+VyResult VyArchive::Open(char* pcVYAName) {
+    if (pcVYAName == nullptr || *pcVYAName == '\0') {
+        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pcVYAName' weist auf Null.\t\t\tVyArchive.Open");
+        return VyResultError;
+    }
+    VyFE_WriteLogEntry("INFO: Das Archiv '%s' wird geöffnet.\t\t\tVyArchive.Open", VyLogSafeName(pcVYAName).c_str());
+    if (entries != nullptr || file != nullptr) {
+        // reopening replaces whatever was open; pending changes are dropped
+        ReleaseTable();
+        if (file != nullptr) VyPlatform::CloseStream(file);
+        file = nullptr;
+    }
+    batchFile = nullptr;
+    listValid = false;
+
+    VyFE_ValidePathSyntax(pcVYAName);
+    if (std::strlen(pcVYAName) > 255) {
+        VyFE_WriteLogEntry("FEHLER: Der Archivname '%s' ist zu lang.\t\t\tVyArchive.Open", VyLogSafeName(pcVYAName).c_str());
+        return VyResultError;
+    }
+    std::strcpy(path, pcVYAName);
+    const size_t length = std::strlen(path);
+    if (length > 1 && path[length - 1] == '\\') path[length - 1] = '\0';
+
+    EnsureArchiveDirectory(path);
+    if (!VyPlatform::PathExists(path) && VyFE_CreateVYA(path) != VyResultOk) {
+        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' kann nicht erstellt werden.\t\t\tVyArchive.Open", path);
+        return VyResultError;
+    }
+    return OpenArchiveFile();
+}
+
+VyResult VyArchive::OpenArchiveFile() {
+    file = VyPlatform::OpenStream(path, VyPlatform::OpenMode::Read);
+    if (file == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' kann nicht geöffnet werden.\t\t\tVyArchive.Open", path);
+        return VyResultError;
+    }
+    VyPlatform::SeekStreamToEnd(file);
+    uint64_t length = VyPlatform::TellStream(file);
+    VyPlatform::SeekStream(file, 0);
+    if (length == 0) {
+        // an empty file becomes a new empty archive
+        VyPlatform::CloseStream(file);
+        file = nullptr;
+        VyPlatform::DeleteFile(path);
+        if (VyFE_CreateVYA(path) != VyResultOk) {
+            VyFE_WriteLogEntry("FEHLER: Die Datei '%s' kann nicht erstellt werden.\t\t\tVyArchive.Open", path);
+            return VyResultError;
+        }
+        file = VyPlatform::OpenStream(path, VyPlatform::OpenMode::Read);
+        if (file == nullptr) {
+            VyFE_WriteLogEntry("FEHLER: Die Datei '%s' kann nicht geöffnet werden.\t\t\tVyArchive.Open", path);
+            return VyResultError;
+        }
+        length = kNewArchiveSize;
+    }
+    if (length > 0xFFFFFFFFull) {
+        VyFE_WriteLogEntry("FEHLER: Die Datei ist keine gültige Archivdatei.\t\t\tVyArchive.Open");
+        VyPlatform::CloseStream(file);
+        file = nullptr;
+        return VyResultError;
+    }
+    fileSize = static_cast<uint32_t>(length);
+
+    const VyResult result = ReadTableAndNames();
+    if (result != VyResultOk) {
+        ReleaseTable();
+        VyPlatform::CloseStream(file);
+        file = nullptr;
+    }
+    return result;
+}
+
+VyResult VyArchive::ReadTableAndNames() {
+    uint8_t headerBytes[VyArchiveHeaderSize];
+    if (!ReadExactly(file, headerBytes, sizeof headerBytes)) {
+        VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen des Headers.\t\t\tVyArchive.Open");
+        return VyResultError;
+    }
+    DecodeHeader(headerBytes, &header);
+    if (!HasValidMagic(header)) {
+        VyFE_WriteLogEntry("FEHLER: Die Datei ist keine gültige Archivdatei.\t\t\tVyArchive.Open");
+        return VyResultError;
+    }
+    if (header.tableSize == 0) {
+        VyFE_WriteLogEntry("FEHLER: Archiv konnte nicht geöffnet werden (Unbekannter Fehler).\t\t\tVyArchive.Open");
+        return VyResultError;
+    }
+    // never trust the header with an allocation larger than the file
+    if (header.tableSize > fileSize - VyArchiveHeaderSize) {
+        VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen des Headers.\t\t\tVyArchive.Open");
+        return VyResultError;
+    }
+    if (header.tableSize % VyArchiveEntrySize != 0) {
+        VyFE_WriteLogEntry("FEHLER: Das Archiv '%s' ist beschädigt (%s).\t\t\tVyArchive.Open", path,
+                           "Tabellengröße kein Vielfaches von 58");
+        return VyResultError;
+    }
+    std::vector<uint8_t> table(header.tableSize);
+    if (!ReadExactly(file, table.data(), table.size())) {
+        VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen des Headers.\t\t\tVyArchive.Open");
+        return VyResultError;
+    }
+    const uint32_t count = header.tableSize / VyArchiveEntrySize;
+    const uint32_t tableBytes = header.tableSize;
+    header.tableSize = 0;  // grows with the entries actually present
+    if (!EnsureCapacity(count)) {
+        VyFE_WriteLogEntry("FEHLER: Archiv konnte nicht geöffnet werden (Unbekannter Fehler).\t\t\tVyArchive.Open");
+        return VyResultError;
+    }
+    std::vector<uint32_t> nameLengths(count);
+    uint64_t namesTotal = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        DecodeEntry(table.data() + static_cast<size_t>(i) * VyArchiveEntrySize, &entries[i], &nameLengths[i]);
+        namesTotal += nameLengths[i];
+    }
+    header.tableSize = tableBytes;
+
+    const uint64_t namesAvailable = fileSize - VyArchiveHeaderSize - tableBytes;
+    std::vector<char> names;
+    if (namesTotal > namesAvailable) {
+        VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen der Dateinamen.\t\t\tVyArchive.Open");
+        return VyResultError;
+    }
+    names.resize(namesTotal);
+    if (namesTotal != 0 && !ReadExactly(file, names.data(), names.size())) {
+        VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen der Dateinamen.\t\t\tVyArchive.Open");
+        return VyResultError;
+    }
+    size_t at = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (nameLengths[i] == 0) continue;
+        char* name = static_cast<char*>(std::malloc(nameLengths[i] + 1));
+        if (name == nullptr) {
+            VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen der Dateinamen.\t\t\tVyArchive.Open");
+            return VyResultError;
+        }
+        std::memcpy(name, names.data() + at, nameLengths[i]);
+        name[nameLengths[i]] = '\0';
+        entries[i].name = name;
+        at += nameLengths[i];
+    }
+
+    if (const char* reason = ValidateTable(entries, count, fileSize, header.fileCount)) {
+        VyFE_WriteLogEntry("FEHLER: Das Archiv '%s' ist beschädigt (%s).\t\t\tVyArchive.Open", path, reason);
+        return VyResultError;
+    }
+    return VyResultOk;
+}

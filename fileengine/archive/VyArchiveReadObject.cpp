@@ -1,0 +1,156 @@
+// Reading an object's content: from the archive file or the batch file,
+// decrypted, decoded and, on request, checked against its checksum.
+#include <VyFileEngine/VyArchive.h>
+#include <VyFileEngine/VyHash.h>
+#include <VyFileEngine/VyMessageBox.h>
+
+#include "fileengine/archive/VyArchiveTableSnapshot.h"
+#include "fileengine/archive/VyStoredContent.h"
+#include "fileengine/util/VyLogSafeName.h"
+
+#include <cstdlib>
+
+using namespace vyfe::archive;
+
+namespace {
+
+void ReportDamagedObject(const char* name) {
+    VyFE_WriteLogEntry("FEHLER: Die Datei '%s' ist beschädigt worden!\t\t\tVyArchive.GetFileData", name ? name : "");
+    VyFE_MessageBox("Die Datei ist beschädigt worden!", "Katastrophe", VyMessageBoxOk);
+}
+
+void LogEncryptedWithoutPassword() {
+    VyFE_WriteLogEntry("FEHLER: Eine verschlüsselte Datei kann nicht ohne Passwort gelesen werden.\t\t\tVyArchive.GetFileData");
+}
+
+}  // namespace
+
+unsigned VyArchive::GetFileData(VyArchiveDataHeader* entry, void** out, const char* password, bool verify) {
+    if (out == nullptr) return 0;
+    *out = nullptr;
+    if (entry == nullptr || IndexOf(entry) == VyArchiveNoEntry) {
+        VyFE_WriteLogEntry("FEHLER: Es wurde nicht angegeben, welche Datei gesucht werden soll.\t\t\tVyArchive.GetFileData");
+        return 0;
+    }
+    if (file == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Das Archiv ist nicht geöffnet. '%s' kann nicht geladen werden.\t\t\tVyArchive.GetFileData",
+                           entry->name ? entry->name : "");
+        return 0;
+    }
+    if (entry->IsDirectory()) {
+        VyFE_WriteLogEntry("FEHLER: Die angegebene Datei scheint ein Ordner zu sein.\t\t\tVyArchive.GetFileData");
+        return 0;
+    }
+    if ((entry->flags & VyFormatEncrypted) && password == nullptr) {
+        LogEncryptedWithoutPassword();
+        return 0;
+    }
+    VyFE_WriteLogEntry("INFO: Daten von '%s' werden geladen.\t\t\tVyArchive.GetFileData", entry->name ? entry->name : "");
+    // an empty object has no content to hand out
+    if (entry->decodedSize == 0) return 0;
+
+    auto* stored = static_cast<uint8_t*>(std::malloc(entry->storedSize != 0 ? entry->storedSize : 1));
+    if (stored == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Es konnte kein Speicher der Größe '%d' reserviert werden.\t\t\tVyArchive.GetFileData",
+                           static_cast<int>(entry->storedSize));
+        return 0;
+    }
+    if (entry->offset >= fileSize && batchFile == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Das Objekt '%s' hat einen falschen Datenoffset.\t\t\tVyArchive.GetFileData",
+                           entry->name ? entry->name : "");
+        std::free(stored);
+        return 0;
+    }
+    if (!ReadStoredBytes(*entry, entry->offset, entry->storedSize, stored)) {
+        std::free(stored);
+        ReportDamagedObject(entry->name);
+        return 0;
+    }
+    uint8_t* decoded = DecodeStoredBytes(stored, entry->storedSize, entry->decodedSize, entry->flags, password);
+    if (decoded == nullptr) {
+        ReportDamagedObject(entry->name);
+        return 0;
+    }
+    *out = decoded;
+    if (verify && VyFE_CreateHash64(decoded, static_cast<int>(entry->decodedSize)) != entry->checksum)
+        VyFE_MessageBox("Die Datei ist beschädigt worden!", "Katastrophe", VyMessageBoxOk);
+    return entry->decodedSize;
+}
+
+unsigned VyArchive::GetFileData(const char* name, void** out, const char* password, bool verify) {
+    if (out == nullptr) return 0;
+    *out = nullptr;
+    if (name == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Der Objektname ist nicht definiert.\t\t\tVyArchive.GetFileData");
+        return 0;
+    }
+    if (entries == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Es wird versucht in einem nicht geöffnetem Archiv zu lesen.\t\t\tVyArchive.GetFileData");
+        return 0;
+    }
+    VyArchiveDataHeader* entry = *name != '\0' ? FindFile(name, true) : nullptr;
+    if (entry == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' konnte im Archiv nicht gefunden werden.\t\t\tVyArchive.GetFileData",
+                           VyLogSafeName(name).c_str());
+        return 0;
+    }
+    if (entry->IsDirectory()) {
+        VyFE_WriteLogEntry("FEHLER: Die angegebene Datei scheint ein Ordner zu sein.\t\t\tVyArchive.GetFileData");
+        return 0;
+    }
+    if ((entry->flags & VyFormatEncrypted) && password == nullptr) {
+        LogEncryptedWithoutPassword();
+        return 0;
+    }
+    return GetFileData(entry, out, password, verify);
+}
+
+void* VyArchive::GetFileData(const char* name, unsigned size, const char* password, bool verify) {
+    if (name == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Der Objektname ist nicht definiert.\t\t\tVyArchive.GetFileData");
+        return nullptr;
+    }
+    if (entries == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Es wird versucht in einem nicht geöffnetem Archiv zu lesen.\t\t\tVyArchive.GetFileData");
+        return nullptr;
+    }
+    if (*name == '\0') return nullptr;
+    VyArchiveTableSnapshot before(*this);
+    VyArchiveDataHeader* entry = FindFile(name, false);
+    if (entry == nullptr) return nullptr;
+    if (entry->IsDirectory()) {
+        VyFE_WriteLogEntry("FEHLER: Die angegebene Datei scheint ein Ordner zu sein.\t\t\tVyArchive.GetFileData");
+        return nullptr;
+    }
+    if (entry->storedSize == 0 && size != 0) {
+        void* zeros = std::calloc(size, 1);
+        if (zeros == nullptr) {
+            before.Restore(*this);
+            return nullptr;
+        }
+        entry->storedSize = entry->decodedSize = size;
+        entry->checksum = VyFE_CreateHash64(zeros, static_cast<int>(size));
+        bool stored = false;
+        if (batchFile != nullptr) {
+            uint32_t position = 0;
+            stored = AppendToBatch(zeros, size, &position);
+            if (stored) entry->offset = position;
+        } else {
+            const VyInsertFileToArchive insert{entry->name, zeros};
+            stored = RewriteArchive(&insert) == VyResultOk;
+        }
+        if (!stored) {
+            before.Restore(*this);
+            std::free(zeros);
+            return nullptr;
+        }
+        return zeros;
+    }
+    if ((entry->flags & VyFormatEncrypted) && password == nullptr) {
+        LogEncryptedWithoutPassword();
+        return nullptr;
+    }
+    void* content = nullptr;
+    GetFileData(entry, &content, password, verify);
+    return content;
+}

@@ -1,0 +1,175 @@
+// Rewriting an archive, batch saving and closing. The archive file is never
+// changed in place: a complete new archive is written to "%s.tmp", made
+// durable, and renamed over the old file in one atomic step, so the file on
+// disk is at every instant either the old or the new complete archive.
+#include <VyFileEngine/VyArchive.h>
+
+#include "fileengine/archive/VyArchiveFormat.h"
+#include "fileengine/platform/VyPlatform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+using namespace vyfe::archive;
+
+namespace {
+
+constexpr uint32_t kTransferBufferSize = 1048576;
+
+bool WriteAll(VyFileHandle out, const void* data, size_t count) {
+    return count == 0 || VyPlatform::WriteStream(out, data, count) == count;
+}
+
+}  // namespace
+
+bool VyArchive::ReadStoredBytes(const VyArchiveDataHeader& entry, uint32_t position, uint32_t count, uint8_t* out) {
+    (void)entry;
+    if (count == 0) return true;
+    if (position < fileSize) {
+        if (file == nullptr || static_cast<uint64_t>(position) + count > fileSize) return false;
+        return VyPlatform::SeekStream(file, position) && VyPlatform::ReadStream(file, out, count) == count;
+    }
+    if (batchFile == nullptr) return false;
+    const bool ok = VyPlatform::SeekStream(batchFile, position - fileSize) &&
+                    VyPlatform::ReadStream(batchFile, out, count) == count;
+    // the next batch write appends at the end
+    VyPlatform::SeekStreamToEnd(batchFile);
+    return ok;
+}
+
+bool VyArchive::AppendToBatch(const void* data, uint32_t size, uint32_t* position) {
+    if (batchFile == nullptr || !VyPlatform::SeekStreamToEnd(batchFile)) return false;
+    const uint64_t end = VyPlatform::TellStream(batchFile) + fileSize;
+    if (end + size > 0xFFFFFFFFull) return false;  // positions are 32-bit
+    if (!WriteAll(batchFile, data, size) || !VyPlatform::FlushStream(batchFile)) return false;
+    *position = static_cast<uint32_t>(end);
+    return true;
+}
+
+VyResult VyArchive::RewriteArchive(const VyInsertFileToArchive* insert) {
+    VyFE_WriteLogEntry("INFO: Schreibe Archiv '%s' neu ...\t\t\tVyArchive.RewriteArchive", path);
+    if (entries == nullptr) return VyResultError;
+    OptimizeTree();
+
+    const uint32_t count = EntryCount();
+    std::vector<uint32_t> nameLengths(count);
+    uint64_t position = VyArchiveHeaderSize + static_cast<uint64_t>(header.tableSize);
+    for (uint32_t i = 0; i < count; ++i) {
+        nameLengths[i] = entries[i].name != nullptr ? static_cast<uint32_t>(std::strlen(entries[i].name)) : 0;
+        position += nameLengths[i];
+    }
+    // new data positions; the old ones stay in the table until the new file is in place
+    std::vector<uint32_t> newOffsets(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (entries[i].IsDirectory()) {
+            newOffsets[i] = entries[i].offset;
+            continue;
+        }
+        newOffsets[i] = static_cast<uint32_t>(position);
+        position += entries[i].storedSize;
+    }
+    if (position > 0xFFFFFFFFull) {
+        VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyArchive.RewriteArchive");
+        return VyResultError;
+    }
+
+    char temporary[300];
+    std::snprintf(temporary, sizeof temporary, "%s.tmp", path);
+    VyFileHandle out = VyPlatform::OpenStream(temporary, VyPlatform::OpenMode::CreateTruncate);
+    if (out == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Die temporäre Datei '%s' kann nicht erstellt werden.\t\t\tVyArchive.RewriteArchive",
+                           temporary);
+        return VyResultError;
+    }
+
+    bool ok = true;
+    {
+        std::vector<uint8_t> block(VyArchiveHeaderSize + static_cast<size_t>(header.tableSize));
+        VyArchiveHeader written = header;
+        std::memcpy(written.magic, kMagic, sizeof kMagic);
+        EncodeHeader(written, block.data());
+        for (uint32_t i = 0; i < count; ++i) {
+            VyArchiveDataHeader onDisk = entries[i];
+            onDisk.offset = newOffsets[i];
+            EncodeEntry(onDisk, nameLengths[i], block.data() + VyArchiveHeaderSize + static_cast<size_t>(i) * VyArchiveEntrySize);
+        }
+        ok = WriteAll(out, block.data(), block.size());
+    }
+    for (uint32_t i = 0; ok && i < count; ++i) ok = WriteAll(out, entries[i].name, nameLengths[i]);
+    if (!ok) VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyArchive.RewriteArchive");
+
+    std::vector<uint8_t> transfer;
+    for (uint32_t i = 0; ok && i < count; ++i) {
+        const VyArchiveDataHeader& e = entries[i];
+        if (e.IsDirectory() || e.storedSize == 0) continue;
+        if (insert != nullptr && insert->name == e.name) {
+            ok = WriteAll(out, insert->data, e.storedSize);
+            continue;
+        }
+        if (transfer.empty()) transfer.resize(kTransferBufferSize);
+        for (uint32_t done = 0; ok && done < e.storedSize;) {
+            const uint32_t piece = e.storedSize - done < kTransferBufferSize ? e.storedSize - done : kTransferBufferSize;
+            ok = ReadStoredBytes(e, e.offset + done, piece, transfer.data()) && WriteAll(out, transfer.data(), piece);
+            done += piece;
+        }
+        if (!ok) VyFE_WriteLogEntry("FEHLER: Die Daten von '%s' konnten nicht kopiert werden.\t\t\tVyArchive.RewriteArchive",
+                                    e.name ? e.name : "");
+    }
+    // the new archive must be complete on disk before it replaces the old one
+    ok = ok && VyPlatform::SyncStream(out);
+    ok = VyPlatform::CloseStream(out) && ok;
+    if (!ok) {
+        VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyArchive.RewriteArchive");
+        VyPlatform::DeleteFile(temporary);
+        return VyResultError;
+    }
+
+    VyPlatform::CloseStream(file);
+    file = nullptr;
+    if (!VyPlatform::RenameFile(temporary, path)) {
+        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' kann nicht ersetzt werden.\t\t\tVyArchive.RewriteArchive", path);
+        VyPlatform::DeleteFile(temporary);
+        file = VyPlatform::OpenStream(path, VyPlatform::OpenMode::Read);
+        return VyResultError;
+    }
+    VyPlatform::SyncParentDirectory(path);
+
+    if (batchFile != nullptr) VyPlatform::CloseStream(batchFile);
+    batchFile = nullptr;
+    ReleaseTable();
+    char reopen[256];
+    std::strcpy(reopen, path);
+    return Open(reopen);
+}
+
+void VyArchive::BeginBatchSave() {
+    VyFE_WriteLogEntry("INFO: Beginne Stapelspeichervorgang in '%s'.\t\t\tVyArchive.BeginBatchSave", path);
+    // a batch that is already running keeps its file and the objects in it
+    if (batchFile != nullptr) return;
+    char name[300];
+    std::snprintf(name, sizeof name, "%s.tmp.ba", path);
+    batchFile = VyPlatform::OpenStream(name, VyPlatform::OpenMode::TemporaryReadWrite);
+}
+
+VyResult VyArchive::FinishBatchSave() {
+    VyFE_WriteLogEntry("INFO: Beende Stapelspeichervorgang in '%s'.\t\t\tVyArchive.FinishBatchSave", path);
+    if (batchFile == nullptr) return VyResultOk;
+    return RewriteArchive(nullptr);
+}
+
+VyResult VyArchive::Close() {
+    VyFE_WriteLogEntry("INFO: Das Archiv '%s' wird geschlossen.\t\t\tVyArchive.Close", path);
+    VyResult result = VyResultOk;
+    if (batchFile != nullptr) {
+        VyFE_WriteLogEntry("WARNUNG: Batchvorgang wurde nicht abgeschlossen.\t\t\tVyArchive.Close");
+        result = RewriteArchive(nullptr);
+    }
+    ReleaseTable();
+    if (file != nullptr) VyPlatform::CloseStream(file);
+    file = nullptr;
+    if (batchFile != nullptr) VyPlatform::CloseStream(batchFile);
+    batchFile = nullptr;
+    return result;
+}

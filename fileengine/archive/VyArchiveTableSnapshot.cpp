@@ -1,0 +1,34 @@
+#include "fileengine/archive/VyArchiveTableSnapshot.h"
+
+#include <cstdlib>
+#include <cstring>
+
+VyArchiveTableSnapshot::VyArchiveTableSnapshot(const VyArchive& archive) : header_(archive.header) {
+    if (archive.entries == nullptr) return;
+    const uint32_t count = archive.EntryCount();
+    entries_.assign(archive.entries, archive.entries + count);
+    for (VyArchiveDataHeader& e : entries_) {
+        if (e.name == nullptr) continue;
+        const size_t length = std::strlen(e.name);
+        char* copy = static_cast<char*>(std::malloc(length + 1));
+        if (copy != nullptr) std::memcpy(copy, e.name, length + 1);
+        else complete_ = false;
+        e.name = copy;
+    }
+}
+
+VyArchiveTableSnapshot::~VyArchiveTableSnapshot() {
+    for (VyArchiveDataHeader& e : entries_) std::free(e.name);
+}
+
+void VyArchiveTableSnapshot::Restore(VyArchive& archive) {
+    if (!complete_ || entries_.empty()) return;
+    const uint32_t count = static_cast<uint32_t>(entries_.size());
+    if (archive.entries == nullptr || !archive.EnsureCapacity(count)) return;
+    const uint32_t current = archive.EntryCount();
+    for (uint32_t i = 0; i < current; ++i) std::free(archive.entries[i].name);
+    std::memcpy(archive.entries, entries_.data(), sizeof(VyArchiveDataHeader) * count);
+    archive.header = header_;
+    archive.listValid = false;
+    entries_.clear();
+}

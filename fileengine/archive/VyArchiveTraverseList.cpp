@@ -1,0 +1,157 @@
+// The traverse list: all entries reachable from entry 0, doubly linked in
+// name order (listHead = greatest name, `next` towards smaller names), with
+// every entry's `parent` set. Iterators and path queries walk it.
+#include <VyFileEngine/VyArchive.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+int CompareNames(const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : ""); }
+
+}  // namespace
+
+void VyArchive::InsertIntoTraverseList(uint32_t startIndex, uint32_t newIndex) {
+    const char* newName = entries[newIndex].name;
+    // towards greater names while the visited names are smaller
+    uint32_t passed = startIndex;
+    for (uint32_t at = entries[startIndex].previous;
+         at != VyArchiveNoEntry && CompareNames(entries[at].name, newName) < 0; at = entries[at].previous)
+        passed = at;
+    // then towards smaller names while the names are greater
+    uint32_t before = entries[passed].previous;
+    uint32_t at = passed;
+    while (at != VyArchiveNoEntry && CompareNames(entries[at].name, newName) > 0) {
+        before = at;
+        at = entries[at].next;
+    }
+    entries[newIndex].previous = before;
+    entries[newIndex].next = at;
+    if (before != VyArchiveNoEntry) entries[before].next = newIndex;
+    else listHead = newIndex;
+    if (at != VyArchiveNoEntry) entries[at].previous = newIndex;
+}
+
+void VyArchive::CreateTraverseList() {
+    if (entries == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Fehlerhafter Baum soll in eine Liste umgewandelt werden.\t\t\tVyArchive.CreateTraverseList");
+        return;
+    }
+    const uint32_t count = EntryCount();
+    for (uint32_t i = 0; i < count; ++i) entries[i].previous = entries[i].next = entries[i].parent = VyArchiveNoEntry;
+
+    struct Pending {
+        uint32_t index;
+        uint32_t parent;
+    };
+    std::vector<Pending> pending;
+    // pushed in reverse so that each entry is followed by its left subtree,
+    // its children and then its right subtree
+    auto pushSubtrees = [&](uint32_t index, uint32_t parent) {
+        const VyArchiveDataHeader& e = entries[index];
+        if (e.right != 0) pending.push_back({e.right, parent});
+        if (e.IsDirectory() && e.offset != 0) pending.push_back({e.offset / VyArchiveEntrySize, index});
+        if (e.left != 0) pending.push_back({e.left, parent});
+    };
+
+    listHead = 0;
+    pushSubtrees(0, VyArchiveNoEntry);
+    uint32_t lastInserted = 0;
+    uint32_t visits = 1;
+    while (!pending.empty() && visits < count) {
+        const Pending at = pending.back();
+        pending.pop_back();
+        entries[at.index].parent = at.parent;
+        InsertIntoTraverseList(lastInserted, at.index);
+        lastInserted = at.index;
+        ++visits;
+        pushSubtrees(at.index, at.parent);
+    }
+    while (entries[listHead].previous != VyArchiveNoEntry) listHead = entries[listHead].previous;
+    listValid = true;
+}
+
+VyArchiveDataHeader* VyArchive::Iterator::operator*() const {
+    return current == VyArchiveNoEntry ? nullptr : &archive->entries[current];
+}
+
+VyArchive::Iterator& VyArchive::Iterator::operator++() {
+    if (current != VyArchiveNoEntry) current = archive->entries[current].next;
+    return *this;
+}
+
+VyArchiveDataHeader* VyArchive::DirIterator::operator*() const {
+    return current == VyArchiveNoEntry ? nullptr : &archive->entries[current];
+}
+
+void VyArchive::DirIterator::SkipForeign() {
+    while (current != VyArchiveNoEntry && archive->entries[current].parent != directory)
+        current = archive->entries[current].next;
+}
+
+VyArchive::DirIterator& VyArchive::DirIterator::operator++() {
+    if (current != VyArchiveNoEntry) current = archive->entries[current].next;
+    SkipForeign();
+    return *this;
+}
+
+VyArchive::Iterator VyArchive::BeginIterator() {
+    Iterator it;
+    it.archive = this;
+    if (entries == nullptr) return it;
+    if (!listValid) CreateTraverseList();
+    it.current = listHead;
+    return it;
+}
+
+VyArchive::Iterator VyArchive::EndIterator() {
+    Iterator it;
+    it.archive = this;
+    return it;
+}
+
+VyArchive::DirIterator VyArchive::BeginDirIterator(VyArchiveDataHeader* directory) {
+    DirIterator it;
+    it.archive = this;
+    it.directory = directory == nullptr ? VyArchiveNoEntry : IndexOf(directory);
+    if (entries == nullptr) return it;
+    if (!listValid) CreateTraverseList();
+    it.current = listHead;
+    it.SkipForeign();
+    return it;
+}
+
+VyArchive::DirIterator VyArchive::EndDirIterator(VyArchiveDataHeader* directory) {
+    DirIterator it;
+    it.archive = this;
+    it.directory = directory == nullptr ? VyArchiveNoEntry : IndexOf(directory);
+    return it;
+}
+
+char* VyArchive::GetFilePath(const VyArchiveDataHeader* entry, char* pcDest) {
+    if (entry == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Es wurde kein Objekt angegeben.\t\t\tVyArchive.GetFilePath");
+        return nullptr;
+    }
+    if (pcDest == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Es gibt keinen Schreibpuffer pcDest.\t\t\tVyArchive.GetFilePath");
+        return nullptr;
+    }
+    const uint32_t index = IndexOf(entry);
+    if (index == VyArchiveNoEntry) return nullptr;
+    if (!listValid) CreateTraverseList();
+
+    constexpr size_t kDestSize = 512;
+    char prefix[kDestSize] = "";
+    char joined[kDestSize];
+    const uint32_t count = EntryCount();
+    uint32_t steps = 0;
+    for (uint32_t dir = entries[index].parent; dir != VyArchiveNoEntry && steps < count; dir = entries[dir].parent, ++steps) {
+        std::snprintf(joined, sizeof joined, "%s\\%s", entries[dir].name ? entries[dir].name : "", prefix);
+        std::memcpy(prefix, joined, sizeof prefix);
+    }
+    std::snprintf(pcDest, kDestSize, "%s%s", prefix, entries[index].name ? entries[index].name : "");
+    return pcDest;
+}

@@ -1,0 +1,120 @@
+// Writing an object and changing its storage format. Outside a batch every
+// change goes through a full rewrite; during a batch the stored bytes are
+// appended to the batch file. A failed store leaves the directory exactly as
+// it was before the call and is reported to the caller.
+#include <VyFileEngine/VyArchive.h>
+#include <VyFileEngine/VyHash.h>
+
+#include "fileengine/archive/VyArchiveTableSnapshot.h"
+#include "fileengine/archive/VyStoredContent.h"
+#include "fileengine/util/VyLogSafeName.h"
+
+#include <cstdlib>
+
+using namespace vyfe::archive;
+
+namespace {
+
+constexpr unsigned short kAllFormatBits = 0x0F;
+
+// An object name must name something: an empty path or one that starts with a
+// separator would address the top level's root entry instead.
+bool NamesAnObject(const char* name) { return name[0] != '\0' && name[0] != '\\' && name[0] != '/'; }
+
+}  // namespace
+
+bool VyArchive::StoreWithoutBatch(uint32_t index, const void* data) {
+    const VyInsertFileToArchive insert{entries[index].name, data};
+    return RewriteArchive(&insert) == VyResultOk;
+}
+
+VyResult VyArchive::WriteFile(const char* pcObjectName, const char* password, const void* pFile, unsigned size,
+                              unsigned short format) {
+    if (pcObjectName == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pcObjectName' zeigt auf Null.\t\t\tVyArchive.WriteFile");
+        return VyResultError;
+    }
+    if (pFile == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pFile' zeigt auf Null.\t\t\tVyArchive.WriteFile");
+        return VyResultError;
+    }
+    if (entries == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Das Archiv wurde nicht geöffnet.\t\t\tVyArchive.WriteFile");
+        return VyResultError;
+    }
+    VyFE_WriteLogEntry("INFO: Die Datei '%s' [%u] wird in das Archiv '%s' geschrieben.\t\t\tVyArchive.WriteFile",
+                       VyLogSafeName(pcObjectName).c_str(), static_cast<unsigned>(format), path);
+
+    const uint64_t checksum = VyFE_CreateHash64(pFile, static_cast<int>(size));
+    if (size == 0) format &= static_cast<unsigned short>(~kAllFormatBits);
+    StoredContent stored;
+    stored.Code(pFile, size, format);
+    if (password != nullptr && (stored.Flags() & VyFormatEncrypted) && !stored.Encrypt(password)) return VyResultError;
+
+    VyArchiveTableSnapshot before(*this);
+    VyArchiveDataHeader* entry = NamesAnObject(pcObjectName) ? FindFile(pcObjectName, false) : nullptr;
+    if (entry == nullptr || entry->IsDirectory()) {
+        VyFE_WriteLogEntry("FEHLER: Fehler beim erstellen des Dateibaums.\t\t\tVyArchive.WriteFile");
+        before.Restore(*this);
+        return VyResultError;
+    }
+    const uint32_t index = IndexOf(entry);
+    if (batchFile != nullptr) {
+        uint32_t position = 0;
+        if (!AppendToBatch(stored.Bytes(), stored.Size(), &position)) {
+            VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyArchive.WriteFile");
+            before.Restore(*this);
+            return VyResultError;
+        }
+        entry->offset = position;
+    }
+    entry->storedSize = stored.Size();
+    entry->flags = static_cast<unsigned short>(stored.Flags() & ~VyFormatKeepTime);
+    entry->decodedSize = size;
+    entry->checksum = checksum;
+    if (!(format & VyFormatKeepTime)) VyFE_GetLocalTime(&entry->writeTime);
+
+    if (batchFile == nullptr && !StoreWithoutBatch(index, stored.Bytes())) {
+        before.Restore(*this);
+        return VyResultError;
+    }
+    return VyResultOk;
+}
+
+VyResult VyArchive::ReformatFile(VyArchiveDataHeader* entry, unsigned short format, const char* oldPassword,
+                                 const char* newPassword) {
+    const uint32_t index = IndexOf(entry);
+    if (index == VyArchiveNoEntry) return VyResultError;
+    if (entry->IsDirectory()) {
+        VyFE_WriteLogEntry("FEHLER: Das angegebene Objekt ist ein Ordner.\t\t\tVyArchive.ReformatFile");
+        return VyResultError;
+    }
+    VyFE_WriteLogEntry("INFO: Ändere Dateiformatierung von [%u] auf [%u].\t\t\tVyArchive.Open",
+                       static_cast<unsigned>(entry->flags), static_cast<unsigned>(format));
+    void* content = nullptr;
+    const unsigned size = GetFileData(entry, &content, oldPassword, false);
+    if (content == nullptr) return VyResultError;
+
+    StoredContent stored;
+    stored.Code(content, size, static_cast<unsigned short>(format & ~VyFormatKeepTime));
+    const bool encrypt = newPassword != nullptr && newPassword[0] != '\0' && (stored.Flags() & VyFormatEncrypted);
+    if (encrypt && !stored.Encrypt(newPassword)) {
+        std::free(content);
+        return VyResultError;
+    }
+
+    VyArchiveTableSnapshot before(*this);
+    entries[index].flags = stored.Flags();
+    entries[index].storedSize = stored.Size();
+    const bool ok = StoreWithoutBatch(index, stored.Bytes());
+    std::free(content);
+    if (!ok) {
+        before.Restore(*this);
+        return VyResultError;
+    }
+    return VyResultOk;
+}
+
+void VyArchive::SetWriteTime(VyArchiveDataHeader* entry, VyFileDate date) {
+    if (IndexOf(entry) != VyArchiveNoEntry) entry->writeTime = date;
+}

@@ -1,0 +1,175 @@
+#pragma once
+// Archives ("VyAF2"): one disk file holding a tree of named directories and
+// objects, each object stored plain, Huffman or LZJ coded, optionally
+// encrypted, with its write time and a 64-bit checksum.
+#include <VyFileEngine/VyExport.h>
+#include <VyFileEngine/VyResult.h>
+#include <VyFileEngine/VyFileDate.h>
+#include <VyFileEngine/VyFormat.h>
+#include <VyFileEngine/VyPlatformTypes.h>
+#include <cstddef>
+#include <cstdint>
+
+class VyFile;
+
+// WriteFile only: keep the entry's write time (never stored).
+inline constexpr unsigned short VyFormatKeepTime = 0x40;
+
+// Entry flags beyond the storage format bits.
+enum VyEntryFlags : unsigned short {
+    VyEntryDirectory = 0x10,
+    VyEntryPlaceholder = 0x20,
+};
+
+// "none" for traverse-list links, parents and iterator positions.
+inline constexpr uint32_t VyArchiveNoEntry = 0xFFFFFFFFu;
+inline constexpr uint32_t VyArchiveHeaderSize = 14;
+inline constexpr uint32_t VyArchiveEntrySize = 58;
+
+struct VyArchiveHeader {
+    char magic[6];       // "VyAF2" and a zero byte
+    uint32_t tableSize;  // bytes of the directory table, entries x 58
+    uint32_t fileCount;  // file entries (no directories, no placeholder)
+};
+
+// One directory-table entry as it lives in memory. On disk `name` is the
+// length of the name; in memory it is the owned name text (or null).
+struct VyArchiveDataHeader {
+    char* name;
+    uint16_t flags;
+    VyFileDate writeTime;
+    uint32_t storedSize;   // file: stored bytes; directory: total below it
+    uint32_t left;         // sibling subtree with greater names, 0 = none
+    uint32_t right;        // sibling subtree with smaller names, 0 = none
+    uint32_t offset;       // directory: first child index x 58; file: data position
+    uint32_t decodedSize;  // file: decoded length; directory: total below it
+    uint32_t previous;     // traverse list: next greater name
+    uint32_t next;         // traverse list: next smaller name
+    uint32_t parent;       // containing directory, VyArchiveNoEntry at top level
+    uint8_t reserved[4];
+    uint64_t checksum;     // VyFE_CreateHash64 of the decoded content
+
+    bool IsDirectory() const { return (flags & VyEntryDirectory) != 0; }
+    bool IsPlaceholder() const { return (flags & VyEntryPlaceholder) != 0; }
+};
+
+// New data for one entry during a rewrite; the entry is identified by its own
+// name string (pointer identity), `data` holds its storedSize bytes.
+struct VyInsertFileToArchive {
+    const char* name;
+    const void* data;
+};
+
+class VYFE_API VyArchive {
+public:
+    // Walks the traverse list from the greatest name to the smallest.
+    class VYFE_API Iterator {
+    public:
+        uint32_t current = VyArchiveNoEntry;
+        VyArchive* archive = nullptr;
+
+        VyArchiveDataHeader* operator*() const;
+        VyArchiveDataHeader* operator->() const { return **this; }
+        Iterator& operator++();
+        bool operator==(const Iterator& other) const { return current == other.current; }
+        bool operator!=(const Iterator& other) const { return current != other.current; }
+    };
+
+    // Like Iterator, but passes only the entries of one directory
+    // (directory == VyArchiveNoEntry: the top level).
+    class VYFE_API DirIterator {
+    public:
+        uint32_t current = VyArchiveNoEntry;
+        uint32_t directory = VyArchiveNoEntry;
+        VyArchive* archive = nullptr;
+
+        VyArchiveDataHeader* operator*() const;
+        VyArchiveDataHeader* operator->() const { return **this; }
+        DirIterator& operator++();
+        bool operator==(const DirIterator& other) const { return current == other.current; }
+        bool operator!=(const DirIterator& other) const { return current != other.current; }
+        void SkipForeign();
+    };
+
+    // Opening and closing. Open normalizes the caller's string in place and
+    // creates a missing archive.
+    VyResult Open(char* pcVYAName);
+    VyResult Open(const char* pcVYAName);
+    VyResult Close();
+
+    // Accessors.
+    const char* GetName() const { return path; }
+    uint32_t GetSize() const { return fileSize; }
+    bool IsOpen() const { return entries != nullptr; }
+    uint32_t GetNumFiles() const { return header.fileCount; }
+    uint32_t GetNumEntries() const { return header.tableSize / VyArchiveEntrySize; }
+    VyArchiveDataHeader* GetTree() { return entries; }
+    VyFileHandle GetArchiveFileHandle() const { return file; }
+    bool IsEmpty() const;
+    bool IsBatchRunning() const { return batchFile != nullptr; }
+    // Table index of an entry of this archive, VyArchiveNoEntry for others.
+    uint32_t IndexOf(const VyArchiveDataHeader* entry) const;
+
+    // Directory tree.
+    VyArchiveDataHeader* FindFile(const char* path, bool onlyFind, VyArchiveDataHeader* start = nullptr);
+    VyResult OptimizeTree();
+    Iterator BeginIterator();
+    Iterator EndIterator();
+    DirIterator BeginDirIterator(VyArchiveDataHeader* directory);
+    DirIterator EndDirIterator(VyArchiveDataHeader* directory);
+    // Full path of an entry into pcDest (512 characters).
+    char* GetFilePath(const VyArchiveDataHeader* entry, char* pcDest);
+
+    // Rewriting and batch saving.
+    VyResult RewriteArchive(const VyInsertFileToArchive* insert);
+    void BeginBatchSave();
+    VyResult FinishBatchSave();
+
+    // Object operations. Returned blocks are released with _VyFE_Free.
+    unsigned GetFileData(VyArchiveDataHeader* entry, void** out, const char* password, bool verify);
+    unsigned GetFileData(const char* name, void** out, const char* password, bool verify);
+    void* GetFileData(const char* name, unsigned size, const char* password, bool verify);
+    VyResult WriteFile(const char* pcObjectName, const char* password, const void* pFile, unsigned size,
+                       unsigned short format);
+    VyResult ReformatFile(VyArchiveDataHeader* entry, unsigned short format, const char* oldPassword,
+                          const char* newPassword);
+    VyResult DeleteFile(const char* pcObjectName);
+    VyResult RenameFile(VyArchiveDataHeader* pObject, const char* pcNewObjectName);
+    void SetWriteTime(VyArchiveDataHeader* entry, VyFileDate date);
+
+    // Opens an object for reading as a VyFile (plain objects in place, coded
+    // ones decoded into memory).
+    VyResult OpenFile(const char* name, VyFile* file, const char* password);
+
+private:
+    friend class VyArchiveTableSnapshot;
+    friend class VyArchiveTreeOptimizer;
+
+    VyArchiveDataHeader* CreateTreeEntry(uint32_t linkedFrom, const char* name, size_t nameLength, bool directory);
+    uint32_t FindOrCreateSibling(uint32_t root, const char* name, size_t length, bool directory, bool onlyFind);
+    uint32_t CreateFirstChild(uint32_t directory, const char* name, size_t length, bool childIsDirectory);
+    void CreateTraverseList();
+    void InsertIntoTraverseList(uint32_t startIndex, uint32_t newIndex);
+    void UnlinkFromSiblingTree(uint32_t index);
+    void ReleaseTable();
+    bool EnsureCapacity(uint32_t count);
+    uint32_t EntryCount() const { return header.tableSize / VyArchiveEntrySize; }
+    VyResult OpenArchiveFile();
+    VyResult ReadTableAndNames();
+    bool ReadStoredBytes(const VyArchiveDataHeader& entry, uint32_t position, uint32_t count, uint8_t* out);
+    bool AppendToBatch(const void* data, uint32_t size, uint32_t* position);
+    bool StoreWithoutBatch(uint32_t index, const void* data);
+
+    VyFileHandle file;
+    VyArchiveHeader header;
+    VyArchiveDataHeader* entries;
+    uint32_t fileSize;
+    char path[256];
+    VyFileHandle batchFile;
+    uint32_t listHead;   // entry with the greatest name while listValid
+    bool listValid;      // false: the traverse list must be rebuilt
+    uint32_t capacity;   // entries allocated in `entries`
+};
+
+// Creates an empty 83-byte archive; asks before replacing an existing file.
+VYFE_API VyResult VyFE_CreateVYA(const char* pcVYAFileName);
