@@ -1,10 +1,14 @@
 #include "app/Camera.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "app/Input.h"
 #include "app/MillisecondClock.h"
 #include "engine/core/Matrix.h"
+#include "engine/core/Window.h"
+#include "engine/graphics/UniformLayout.h"
+#include "engine/graphics/UniformManager.h"
 
 Camera* ActiveCamera = nullptr;
 
@@ -17,6 +21,13 @@ float Held(int binding) { return IsInputDown(binding) ? 1.0f : 0.0f; }
 float Balance(int positive, int negative) { return Held(positive) - Held(negative); }
 
 const Vec3 kWorldUp(0.0f, 1.0f, 0.0f);
+
+// Copies a value into the CPU copy of a uniform block and marks it changed.
+template <typename T>
+void WriteMember(UniformBlock& block, int32_t offset, const T& value) {
+    std::memcpy(block.data + offset, &value, sizeof value);
+    block.dirty = true;
+}
 
 }  // namespace
 
@@ -57,4 +68,27 @@ void Camera::Update() {
     Forward.Normalize();
     Up = TransformDirection(Up, turnMatrix);
     Up.Normalize();
+}
+
+void UploadActiveCamera() {
+    const Camera& camera = *ActiveCamera;
+    const Vec3 right = Normalized(Cross(camera.Forward, camera.Up));
+    const Vec3 back = -camera.Forward;
+    const Matrix view = Matrix::View(camera.Position, back, camera.Up, right);
+    const Matrix projection =
+        Matrix::Perspective(camera.FieldOfView, Window::WindowSize.Aspect, camera.NearPlane, camera.FarPlane);
+    const Matrix viewProjection = Multiply(view, projection);
+    const Matrix inverseViewProjection = Inverse(viewProjection);
+
+    UniformBlock* block = UniformManager::Block(UniformOffsets::TransformationBlock);
+    if (block == nullptr || block->data == nullptr) return;
+    WriteMember(*block, UniformOffsets::View, view);
+    WriteMember(*block, UniformOffsets::Projection, projection);
+    WriteMember(*block, UniformOffsets::ViewProjection, viewProjection);
+    WriteMember(*block, UniformOffsets::InverseViewProjection, inverseViewProjection);
+    WriteMember(*block, UniformOffsets::CameraDir, camera.Forward);
+    WriteMember(*block, UniformOffsets::CameraPos, camera.Position);
+    WriteMember(*block, UniformOffsets::CameraUp, camera.Up);
+    WriteMember(*block, UniformOffsets::FarClipPlane, camera.FarPlane);
+    WriteMember(*block, UniformOffsets::NearClipPlane, camera.NearPlane);
 }

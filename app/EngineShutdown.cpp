@@ -1,5 +1,6 @@
 #include "app/EngineLifecycle.h"
 
+#include "app/Camera.h"
 #include "app/FrameStats.h"
 #include "engine/core/Overlay2D.h"
 #include "engine/core/RenderStateCache.h"
@@ -9,7 +10,7 @@
 
 void EngineShutdown()
 {
-    // [camera] unregister the active camera, so no later tick touches it.
+    ActiveCamera = nullptr;  // no later tick touches the camera
     RenderStateCache::ResetBindings();
     if (Window::Callback applicationClose = Window::CloseCallback())
         applicationClose();

@@ -1,8 +1,10 @@
 #include "app/FrameTimer.h"
 
+#include "app/Camera.h"
 #include "app/FrameStats.h"
 #include "app/Stopwatch.h"
 #include "engine/core/RenderStateCache.h"
+#include "engine/graphics/UniformManager.h"
 
 #include <GL/freeglut.h>
 
@@ -19,10 +21,17 @@ int NextFrameTimerDelay(double tickSeconds)
 
 void OnFrameTimer(int /*value*/)
 {
+    // A tick that was already due when the window closed finds no window:
+    // it does nothing and is not re-armed.
+    if (glutGetWindow() == 0)
+        return;
     Stopwatch stopwatch;
     stopwatch.Lap();
 
-    // [camera] if ActiveCamera is set: UploadActiveCamera(), then UniformManager::CommitChanges().
+    if (ActiveCamera != nullptr) {
+        UploadActiveCamera();
+        UniformManager::CommitChanges();
+    }
 
     glutPostRedisplay();
     RenderStateCache::ResetBindings();

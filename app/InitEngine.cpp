@@ -1,5 +1,6 @@
 #include "app/EngineLifecycle.h"
 
+#include "app/Input.h"
 #include "app/Scene.h"
 #include "app/UpdateThread.h"
 #include "engine/core/Overlay2D.h"
@@ -21,9 +22,13 @@ void InitEngine()
     glutReshapeFunc(Window::OnReshape);
     RenderStateCache::CreateSamplers();
     Overlay2D::Init();
-    // [input] glutKeyboardFunc(OnKeyDown), glutSpecialFunc(OnSpecialKeyDown), glutKeyboardUpFunc(OnKeyUp),
-    //         glutSpecialUpFunc(OnSpecialKeyUp), glutMouseFunc(OnMouseButton), glutMotionFunc(OnMouseMove),
-    //         glutPassiveMotionFunc(OnMouseMove).
+    glutKeyboardFunc(OnKeyDown);
+    glutSpecialFunc(OnSpecialKeyDown);
+    glutKeyboardUpFunc(OnKeyUp);
+    glutSpecialUpFunc(OnSpecialKeyUp);
+    glutMouseFunc(OnMouseButton);
+    glutMotionFunc(OnMouseMove);
+    glutPassiveMotionFunc(OnMouseMove);
     UpdateHook.store(nullptr);
     StartUpdateThread();
 }

@@ -1,3 +1,5 @@
+#include "engine/graphics/Resource.h"
+#include "engine/graphics/Texture.h"
 #include "tree/GlMeshSink.h"
 #include "tree/Tree.h"
 
@@ -10,6 +12,10 @@ void Tree::ReleaseRenderResources() {
     barkVertices = nullptr;
     barkIndices = nullptr;
     leafVertices = nullptr;
+    if (barkTexture != nullptr) VyE::ResourceManager::ReleaseResource(barkTexture);
+    if (leafTexture != nullptr) VyE::ResourceManager::ReleaseResource(leafTexture);
+    barkTexture = nullptr;
+    leafTexture = nullptr;
     if (sharedLeafIndexUses > 0) {
         // Every use this tree took is given back, so a tree that built its
         // leaves twice does not keep the shared buffer alive for ever.
