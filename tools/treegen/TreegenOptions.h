@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tree/TreePreset.h"
+
+// Command line of arbolith-treegen.
+struct TreegenOptions
+{
+    bool showHelp = false;
+    std::string presetName;      // "oak", "birch", "beech", "spruce" or "default"
+    bool usePreset = false;      // false for "default": the plain defaults
+    TreePreset preset = TreePreset::Oak;
+    bool hasSeed = false;
+    std::int32_t seed = 0;
+    bool hasGrowthTime = false;
+    float growthTime = 0.0f;
+};
+
+// Largest --growth-time accepted: the age stops at 500 anyway, and every
+// further step only costs time.
+inline constexpr float kTreegenMaxGrowthTime = 10000.0f;
+
+// Parses argv[1..argc-1]. On failure returns false with a one-line reason.
+bool ParseTreegenOptions(int argc, char** argv, TreegenOptions& options, std::string& error);
+
+const char* TreegenUsage();
