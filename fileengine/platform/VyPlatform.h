@@ -61,6 +61,8 @@ bool SyncParentDirectory(const char* path);
 
 // Full path of the running executable as a library path; empty on failure.
 std::string ExecutablePath();
+// The process's current directory as a library path; empty on failure.
+std::string CurrentDirectory();
 // True when the library treats the path as absolute (leading separator or a
 // drive colon).
 bool IsAbsolutePath(const char* path);

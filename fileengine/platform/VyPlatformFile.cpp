@@ -175,6 +175,12 @@ std::string ExecutablePath() {
     return FromNativePath(buffer);
 }
 
+std::string CurrentDirectory() {
+    char buffer[PATH_MAX + 1];
+    if (getcwd(buffer, sizeof buffer) == nullptr) return std::string();
+    return FromNativePath(buffer);
+}
+
 bool IsAbsolutePath(const char* path) {
     return path != nullptr && (path[0] == '\\' || path[0] == '/' || std::strchr(path, ':') != nullptr);
 }

@@ -12,11 +12,14 @@ bool IsLeadingJunk(char c) { return c == '\\' || c == ' '; }
 
 VYFE_API char* VyFE_ValidePathSyntax(char* path) {
     if (path == nullptr) return path;
+    // A separator in the very first place marks an absolute path: it stays,
+    // as one backslash, so that normalising a normalised path changes nothing.
+    const bool absolute = path[0] == '/' || path[0] == '\\';
     const char* in = path;
-    while (IsLeadingJunk(*in)) ++in;
-    // A leading '/' is not junk: it becomes the separator of an absolute path.
+    while (IsLeadingJunk(*in) || (absolute && *in == '/')) ++in;
     char* out = path;
-    char previous = '\0';
+    if (absolute) *out++ = '\\';
+    char previous = absolute ? '\\' : '\0';
     for (; *in != '\0'; previous = *in, ++in) {
         if (*in == '/') {
             *out++ = '\\';  // slashes one at a time: "//" gives two separators

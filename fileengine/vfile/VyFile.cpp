@@ -31,6 +31,20 @@ std::uint32_t ReadLittleEndian32(const unsigned char* bytes) {
            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
+// Makes sure the directory of a file exists. A relative name is opened
+// against the current directory, so its directory is made there too.
+void EnsureDirectoryOf(const char* path) {
+    char directory[VyFileMaxNameLength + 1];
+    std::strcpy(directory, path);
+    if (VyFE_RemoveName(directory) == nullptr) return;
+    if (VyPlatform::IsAbsolutePath(directory)) {
+        VyFE_DirExists(directory, true);
+        return;
+    }
+    std::string absolute = VyPlatform::CurrentDirectory() + "\\" + directory;
+    VyFE_DirExists(absolute.data(), true);
+}
+
 }  // namespace
 
 VyFile::~VyFile() { CloseFile(); }
@@ -94,9 +108,7 @@ VyResult VyFile::OpenRawFile(char* pcFileName) {
         VyFE_WriteLogEntry("FEHLER: Der Pointer 'pcFileName' weist auf Null.\t\t\tVyFile.OpenRawFile");
         return VyResultError;
     }
-    char directory[VyFileMaxNameLength + 1];
-    std::strcpy(directory, pcFileName);
-    if (VyFE_RemoveName(directory) != nullptr) VyFE_DirExists(directory, true);
+    EnsureDirectoryOf(pcFileName);
 
     m_name = CopyString(pcFileName);
     const unsigned length = VyFE_GetFileSize(pcFileName);

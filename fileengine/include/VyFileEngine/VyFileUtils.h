@@ -7,9 +7,9 @@
 #include <VyFileEngine/VyPlatformTypes.h>
 #include <VyFileEngine/VyResult.h>
 
-// Normalises in place: leading blanks/backslashes removed (a leading '/'
-// keeps one separator: absolute path), slashes become backslashes, runs of
-// backslashes become one, trailing blanks removed.
+// Normalises in place: leading blanks/backslashes removed (a separator in
+// the first place keeps one backslash: absolute path), slashes become
+// backslashes, runs of backslashes become one, trailing blanks removed.
 VYFE_API char* VyFE_ValidePathSyntax(char* path);
 // Part after the last backslash; the whole string without one.
 VYFE_API char* VyFE_RemoveDir(char* path);
