@@ -4,6 +4,7 @@
 #include "app/Scene.h"
 #include "app/UpdateThread.h"
 #include "engine/core/Overlay2D.h"
+#include "engine/core/Random.h"
 #include "engine/core/RenderStateCache.h"
 #include "engine/core/Window.h"
 #include "engine/graphics/ShaderDirectives.h"
@@ -12,13 +13,15 @@
 
 #include <GL/freeglut.h>
 
+#include <cstdint>
+
 void InitEngine()
 {
     Window::Init(OnClose, OnDisplay, EngineShutdown);
     RegisterDirective("#header uniforms", &UniformHeaderDirective);
     RegisterDirective("#name", &NameDirective);
     UniformManager::Init();
-    // [random source] Random::Seed(low 32 bits of VyE::Platform::CalendarTimeSeconds()).
+    Random::Seed(static_cast<std::uint32_t>(VyE::Platform::CalendarTimeSeconds()));
     glutReshapeFunc(Window::OnReshape);
     RenderStateCache::CreateSamplers();
     Overlay2D::Init();
