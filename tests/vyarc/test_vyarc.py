@@ -1,0 +1,622 @@
+#!/usr/bin/env python3
+"""Drives the vyarc command as a user would: real files, real directories,
+exit statuses and output text."""
+import argparse
+import hashlib
+import os
+import random
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+VYARC = None
+
+OLD_TIME = 1_600_000_000  # a fixed past modification time, whole seconds
+
+
+def run(*args, stdin=None, env_extra=None, cwd=None, check=None):
+    """Runs vyarc; returns the CompletedProcess with bytes output."""
+    env = dict(os.environ)
+    env.pop("VYARC_PASSWORD", None)
+    if env_extra:
+        env.update(env_extra)
+    result = subprocess.run([VYARC, *args], input=stdin, capture_output=True, env=env, cwd=cwd,
+                            timeout=600)
+    if check is not None and result.returncode != check:
+        raise AssertionError(
+            f"vyarc {' '.join(args)} exited {result.returncode}, expected {check}\n"
+            f"stderr: {result.stderr.decode(errors='replace')}")
+    return result
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    os.utime(path, (OLD_TIME, OLD_TIME))
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def fnv64(data):
+    """The library's 64-bit checksum, for hand-made archives."""
+    h = 0x84222325CBF29CE4
+    for b in data:
+        h = ((h ^ b) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    return h
+
+
+def text_bytes(size, seed):
+    rng = random.Random(seed)
+    words = [b"tree", b"bark", b"leaf", b"root", b"branch", b"oak", b"birch", b"spruce", b"\n"]
+    out = bytearray()
+    while len(out) < size:
+        out += rng.choice(words) + b" "
+    return bytes(out[:size])
+
+
+class VyarcCase(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix=type(self).__name__ + "-", dir=os.getcwd())
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def path(self, *parts):
+        return os.path.join(self.dir, *parts)
+
+    def make_tree(self, root, files):
+        for name, data in files.items():
+            write(os.path.join(root, name), data)
+
+    def listing(self, archive):
+        out = run("list", archive, check=0).stdout.decode()
+        return out.splitlines()
+
+    def long_listing(self, archive):
+        return run("list", "--long", archive, check=0).stdout.decode()
+
+
+class UsageTest(VyarcCase):
+    def test_help_texts(self):
+        overview = run("--help", check=0).stdout.decode()
+        for command in ("create", "add", "list", "extract", "cat", "delete", "rename", "reformat",
+                        "test", "pack", "unpack", "encode", "decode", "crypt", "hash"):
+            self.assertIn(command, overview)
+            page = run(command, "--help", check=0).stdout.decode()
+            self.assertIn("Usage: vyarc " + command, page)
+            self.assertIn("Example", page)
+        self.assertIn("1 GiB", overview)
+
+    def test_usage_errors_exit_2(self):
+        cases = [
+            ("frobnicate",),
+            (),
+            ("list",),
+            ("list", "a.vya", "--huffman"),
+            ("encode", "in", "out"),
+            ("encode", "--huffman", "--lzj", "in", "out"),
+            ("decode", "--lzj", "in", "out"),
+            ("decode", "--lzj", "--size", "ten", "in", "out"),
+            ("extract", "a.vya", "-C"),
+            ("add", "a.vya", "x", "y", "--as", "z"),
+            ("reformat", "a.vya", "x"),
+            ("reformat", "a.vya", "x", "--lzj", "--encrypt", "--decrypt"),
+            ("create", "a.vya", "x", "--password", "secret"),
+        ]
+        for args in cases:
+            with self.subTest(args=args):
+                result = run(*args, cwd=self.dir)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn(b"vyarc:", result.stderr)
+        self.assertEqual(os.listdir(self.dir), [], "usage errors must not create files")
+
+    def test_missing_archive_is_not_created(self):
+        for command in (("list", "missing.vya"), ("extract", "missing.vya"), ("test", "missing.vya"),
+                        ("cat", "missing.vya", "x"), ("delete", "missing.vya", "x")):
+            with self.subTest(command=command):
+                result = run(*command, cwd=self.dir)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(b"missing.vya", result.stderr)
+        self.assertEqual(os.listdir(self.dir), [])
+
+    def test_log_book_only_on_request(self):
+        write(self.path("f.txt"), b"hello hello hello hello")
+        run("create", "a.vya", "f.txt", cwd=self.dir, check=0)
+        self.assertFalse(os.path.exists(self.path("VyFile.txt")))
+        run("list", "--log", "a.vya", cwd=self.dir, check=0)
+        self.assertIn("Logbuch wird gestartet", read(self.path("VyFile.txt")).decode("latin-1"))
+
+
+class CoderCommandsTest(VyarcCase):
+    def test_hash_of_abc(self):
+        write(self.path("abc"), b"abc")
+        out = run("hash", self.path("abc"), check=0).stdout.decode()
+        self.assertEqual(out, "7bab84f7414251ac  " + self.path("abc") + "\n")
+        out = run("hash", "-", stdin=b"", check=0).stdout.decode()
+        self.assertEqual(out, "84222325cbf29ce4  -\n")
+
+    def test_hash_goes_on_after_a_missing_file(self):
+        write(self.path("abc"), b"abc")
+        result = run("hash", self.path("nope"), self.path("abc"))
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"7bab84f7414251ac", result.stdout)
+        self.assertIn(b"nope", result.stderr)
+
+    def test_encode_decode_round_trips(self):
+        data = text_bytes(200_000, 1)
+        write(self.path("in"), data)
+        for coder in ("--huffman", "--lzj", "--arith"):
+            with self.subTest(coder=coder):
+                coded = self.path("coded" + coder)
+                run("encode", coder, self.path("in"), coded, check=0)
+                self.assertLess(os.path.getsize(coded), len(data))
+                run("decode", coder, "--size", str(len(data)), coded, self.path("out" + coder), check=0)
+                self.assertEqual(read(self.path("out" + coder)), data)
+                # the same through standard input and output
+                piped = run("encode", coder, "-", "-", stdin=data, check=0).stdout
+                self.assertEqual(piped, read(coded))
+                back = run("decode", coder, "--size", str(len(data)), "-", "-", stdin=piped, check=0).stdout
+                self.assertEqual(back, data)
+
+    def test_known_lzj_block(self):
+        coded = run("encode", "--lzj", "-", "-", stdin=b"abc" * 14, check=0).stdout
+        self.assertEqual(coded.hex(), "2a041044ef3118 4c60cdc2400cc54009".replace(" ", ""))
+
+    def test_incompressible_input_exits_3_and_writes_nothing(self):
+        data = random.Random(7).randbytes(4096)
+        write(self.path("noise"), data)
+        for coder in ("--huffman", "--lzj", "--arith"):
+            with self.subTest(coder=coder):
+                result = run("encode", coder, self.path("noise"), self.path("out"))
+                self.assertEqual(result.returncode, 3, result.stderr)
+                self.assertFalse(os.path.exists(self.path("out")))
+        self.assertEqual(run("encode", "--lzj", "-", "-", stdin=b"").returncode, 3)
+
+    def test_decode_rejects_damaged_block(self):
+        data = text_bytes(10_000, 2)
+        coded = bytearray(run("encode", "--huffman", "-", "-", stdin=data, check=0).stdout)
+        coded[0] ^= 0xFF
+        result = run("decode", "--huffman", "--size", str(len(data)), "-", self.path("out"), stdin=bytes(coded))
+        self.assertEqual(result.returncode, 1)
+        self.assertFalse(os.path.exists(self.path("out")))
+
+    def test_existing_output_needs_force(self):
+        write(self.path("in"), text_bytes(5000, 3))
+        write(self.path("out"), b"keep")
+        self.assertEqual(run("encode", "--lzj", self.path("in"), self.path("out")).returncode, 1)
+        self.assertEqual(read(self.path("out")), b"keep")
+        run("encode", "--lzj", "--force", self.path("in"), self.path("out"), check=0)
+        self.assertNotEqual(read(self.path("out")), b"keep")
+
+    def test_crypt_round_trip_and_password_sources(self):
+        data = text_bytes(3000, 4)
+        write(self.path("plain"), data)
+        write(self.path("key"), b"correct horse\nsecond line ignored\n")
+        run("crypt", "--password-file", self.path("key"), self.path("plain"), self.path("secret"), check=0)
+        self.assertNotEqual(read(self.path("secret")), data)
+        run("crypt", self.path("secret"), self.path("back"), env_extra={"VYARC_PASSWORD": "correct horse"},
+            check=0)
+        self.assertEqual(read(self.path("back")), data)
+        # no source and no terminal: a clear failure, no output
+        result = run("crypt", self.path("plain"), self.path("x"), stdin=b"")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"password", result.stderr)
+        self.assertFalse(os.path.exists(self.path("x")))
+        # an empty password would leave the data unchanged: refused
+        result = run("crypt", self.path("plain"), self.path("y"), env_extra={"VYARC_PASSWORD": ""})
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"empty", result.stderr)
+
+
+class PackTest(VyarcCase):
+    def test_round_trips(self):
+        data = text_bytes(300_000, 5)
+        write(self.path("in"), data)
+        for coder in ("--lzj", "--huffman"):
+            with self.subTest(coder=coder):
+                packed = self.path("packed" + coder)
+                run("pack", coder, self.path("in"), packed, check=0)
+                head = read(packed)[:12]
+                self.assertEqual(head[:6], b"VyFF1\0")
+                self.assertEqual(struct.unpack_from("<H", head, 10)[0], 4 if coder == "--lzj" else 2)
+                self.assertLess(os.path.getsize(packed), len(data) // 2)
+                run("unpack", packed, self.path("out" + coder), check=0)
+                self.assertEqual(read(self.path("out" + coder)), data)
+
+    def test_incompressible_input_is_written_plain(self):
+        data = random.Random(9).randbytes(50_000)
+        write(self.path("noise"), data)
+        run("pack", self.path("noise"), self.path("packed"), check=0)
+        self.assertEqual(read(self.path("packed")), data)
+        run("unpack", self.path("packed"), self.path("out"), check=0)
+        self.assertEqual(read(self.path("out")), data)
+
+    def test_encrypted_pack(self):
+        data = text_bytes(20_000, 6)
+        write(self.path("in"), data)
+        env = {"VYARC_PASSWORD": "pack secret"}
+        run("pack", "--encrypt", self.path("in"), self.path("packed"), env_extra=env, check=0)
+        self.assertEqual(struct.unpack_from("<H", read(self.path("packed")), 10)[0], 4 | 1)
+        run("unpack", self.path("packed"), self.path("out"), env_extra=env, check=0)
+        self.assertEqual(read(self.path("out")), data)
+        for extra in ({"VYARC_PASSWORD": "wrong"}, None):
+            with self.subTest(env=extra):
+                result = run("unpack", self.path("packed"), self.path("bad"), env_extra=extra, stdin=b"")
+                self.assertEqual(result.returncode, 1)
+                self.assertFalse(os.path.exists(self.path("bad")))
+
+    def test_damaged_pack_is_reported(self):
+        data = text_bytes(20_000, 8)
+        write(self.path("in"), data)
+        run("pack", "--huffman", self.path("in"), self.path("packed"), check=0)
+        damaged = bytearray(read(self.path("packed")))
+        damaged[len(damaged) // 2] ^= 0x55
+        write(self.path("packed"), bytes(damaged))
+        result = run("unpack", self.path("packed"), self.path("out"))
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"packed", result.stderr)
+        self.assertFalse(os.path.exists(self.path("out")))
+
+
+ODD_TREE = {
+    "docs/readme.txt": text_bytes(5000, 10),
+    "docs/nested/deeper/notes.md": text_bytes(12000, 11),
+    "docs/nested/empty.dat": b"",
+    "with space/file name.txt": b"spaces in names\n" * 40,
+    "unicodé/grüße ☃.txt": "grüße aus dem wald\n".encode() * 30,
+    "top.bin": random.Random(12).randbytes(3000),
+    "empty": b"",
+}
+
+
+class ArchiveRoundTripTest(VyarcCase):
+    """create, list, extract, cat on a tree with odd names and a 20 MiB file."""
+
+    def setUp(self):
+        super().setUp()
+        self.src = self.path("src")
+        files = dict(ODD_TREE)
+        files["big/twenty.bin"] = text_bytes(20 * 1024 * 1024, 13)
+        self.files = files
+        self.make_tree(self.src, files)
+        os.makedirs(self.path("src", "emptydir"))
+        self.archive = self.path("tree.vya")
+        run("create", self.archive, "src", cwd=self.dir, check=0)
+
+    def test_list_names_every_object(self):
+        names = self.listing(self.archive)
+        for name in self.files:
+            self.assertIn("src/" + name, names)
+        self.assertIn("src/emptydir/", names)
+        self.assertEqual(names, sorted(names))
+
+    def test_long_list_and_total(self):
+        text = self.long_listing(self.archive)
+        line = next(l for l in text.splitlines() if l.endswith("src/big/twenty.bin"))
+        fields = line.split()
+        self.assertEqual(int(fields[0]), 20 * 1024 * 1024)
+        self.assertLess(int(fields[1]), 20 * 1024 * 1024)
+        self.assertEqual(fields[2], "lzj")
+        self.assertIn("2020-09-13", line)  # the source file's time, local date
+        self.assertIn(f"{len(self.files)} files", text.splitlines()[-1])
+        top = next(l for l in text.splitlines() if l.endswith("src/top.bin"))
+        self.assertEqual(top.split()[2], "plain")  # random bytes do not shrink
+
+    def test_extract_restores_bytes_and_times(self):
+        out = self.path("out")
+        run("extract", self.archive, "-C", out, check=0)
+        for name, data in self.files.items():
+            target = os.path.join(out, "src", name)
+            self.assertEqual(read(target), data, name)
+            self.assertEqual(int(os.stat(target).st_mtime), OLD_TIME, name)
+        self.assertTrue(os.path.isdir(os.path.join(out, "src", "emptydir")))
+
+    def test_extract_selected_objects_and_refuse_overwrite(self):
+        out = self.path("out")
+        run("extract", self.archive, "src/docs", "src/top.bin", "-C", out, check=0)
+        self.assertEqual(sorted(os.listdir(os.path.join(out, "src"))), ["docs", "top.bin"])
+        write(os.path.join(out, "src", "top.bin"), b"mine")
+        result = run("extract", self.archive, "src/top.bin", "-C", out)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(read(os.path.join(out, "src", "top.bin")), b"mine")
+        run("extract", self.archive, "src/top.bin", "-C", out, "--force", check=0)
+        self.assertEqual(read(os.path.join(out, "src", "top.bin")), self.files["top.bin"])
+        result = run("extract", self.archive, "src/not-there", "-C", out)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"not-there", result.stderr)
+
+    def test_cat(self):
+        for name in ("unicodé/grüße ☃.txt", "docs/nested/empty.dat", "big/twenty.bin"):
+            with self.subTest(name=name):
+                out = run("cat", self.archive, "src/" + name, check=0).stdout
+                self.assertEqual(out, self.files[name])
+        self.assertEqual(run("cat", self.archive, "src/docs").returncode, 1)
+
+    def test_create_refuses_existing_archive_without_force(self):
+        before = read(self.archive)
+        result = run("create", self.archive, "src/top.bin", cwd=self.dir)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"--force", result.stderr)
+        self.assertEqual(read(self.archive), before)
+        run("create", "--force", "--huffman", self.archive, "src/docs", cwd=self.dir, check=0)
+        names = self.listing(self.archive)
+        self.assertIn("src/docs/readme.txt", names)
+        self.assertNotIn("src/top.bin", names)
+        self.assertIn("huffman", self.long_listing(self.archive))
+
+    def test_test_command_on_good_archive(self):
+        result = run("test", self.archive, check=0)
+        self.assertIn(b"OK", result.stdout)
+
+
+class ArchiveEditTest(VyarcCase):
+    """add, delete, rename and reformat change what list and extract see."""
+
+    def setUp(self):
+        super().setUp()
+        self.make_tree(self.path("src"), ODD_TREE)
+        self.archive = self.path("a.vya")
+        run("create", self.archive, "src", cwd=self.dir, check=0)
+
+    def cat(self, name):
+        return run("cat", self.archive, name, check=0).stdout
+
+    def test_add_over_existing_object(self):
+        write(self.path("new.txt"), b"replacement " * 100)
+        run("add", self.archive, "new.txt", "--as", "src/top.bin", cwd=self.dir, check=0)
+        self.assertEqual(self.cat("src/top.bin"), b"replacement " * 100)
+        write(self.path("extra/more.txt"), b"more more more more")
+        run("add", self.archive, "extra", cwd=self.dir, check=0)
+        self.assertEqual(self.cat("extra/more.txt"), b"more more more more")
+        self.assertEqual(self.cat("src/docs/readme.txt"), ODD_TREE["docs/readme.txt"])
+        run("test", self.archive, check=0)
+
+    def test_add_creates_missing_archive(self):
+        write(self.path("one.txt"), b"one one one one one")
+        run("add", self.path("fresh.vya"), "one.txt", cwd=self.dir, check=0)
+        self.assertEqual(self.listing(self.path("fresh.vya")), ["one.txt"])
+
+    def test_delete_objects_and_directories(self):
+        run("delete", self.archive, "src/top.bin", "src/docs", check=0)
+        names = self.listing(self.archive)
+        self.assertNotIn("src/top.bin", names)
+        self.assertFalse([n for n in names if n.startswith("src/docs")])
+        self.assertIn("src/with space/file name.txt", names)
+        result = run("delete", self.archive, "src/never")
+        self.assertEqual(result.returncode, 1)
+        run("test", self.archive, check=0)
+
+    def test_rename_into_new_directory(self):
+        run("rename", self.archive, "src/top.bin", "moved/into/new/top.bin", check=0)
+        names = self.listing(self.archive)
+        self.assertIn("moved/into/new/top.bin", names)
+        self.assertNotIn("src/top.bin", names)
+        self.assertEqual(self.cat("moved/into/new/top.bin"), ODD_TREE["top.bin"])
+        line = next(l for l in self.long_listing(self.archive).splitlines() if l.endswith("new/top.bin"))
+        self.assertIn("2020-09-13", line)  # the write time moves with the object
+        self.assertEqual(run("rename", self.archive, "src/empty", "moved/into/new/top.bin").returncode, 1)
+        run("rename", self.archive, "src/docs", "documents", check=0)
+        self.assertEqual(self.cat("documents/nested/deeper/notes.md"), ODD_TREE["docs/nested/deeper/notes.md"])
+
+    def test_reformat_to_huffman_and_back(self):
+        name = "src/docs/nested/deeper/notes.md"
+
+        def fmt():
+            line = next(l for l in self.long_listing(self.archive).splitlines() if l.endswith(name))
+            return line.split()[2]
+
+        self.assertEqual(fmt(), "lzj")
+        run("reformat", self.archive, name, "--huffman", check=0)
+        self.assertEqual(fmt(), "huffman")
+        self.assertEqual(self.cat(name), ODD_TREE["docs/nested/deeper/notes.md"])
+        run("reformat", self.archive, name, "--plain", check=0)
+        self.assertEqual(fmt(), "plain")
+        run("reformat", self.archive, name, "--lzj", check=0)
+        self.assertEqual(fmt(), "lzj")
+        self.assertEqual(self.cat(name), ODD_TREE["docs/nested/deeper/notes.md"])
+        run("test", self.archive, check=0)
+
+
+class EncryptedArchiveTest(VyarcCase):
+    def setUp(self):
+        super().setUp()
+        self.make_tree(self.path("src"), ODD_TREE)
+        write(self.path("key"), b"forest password\n")
+        self.archive = self.path("secret.vya")
+
+    def test_password_file_and_environment(self):
+        run("create", "--encrypt", "--password-file", self.path("key"), self.archive, "src", cwd=self.dir,
+            check=0)
+        text = self.long_listing(self.archive)
+        self.assertIn("lzj+encrypted", text)
+        self.assertNotIn("grüße aus dem wald".encode(), read(self.archive))
+        env = {"VYARC_PASSWORD": "forest password"}
+        out = run("cat", self.archive, "src/unicodé/grüße ☃.txt", env_extra=env, check=0).stdout
+        self.assertEqual(out, ODD_TREE["unicodé/grüße ☃.txt"])
+        run("extract", self.archive, "-C", self.path("out"), "--password-file", self.path("key"), check=0)
+        self.assertEqual(read(self.path("out", "src", "docs", "readme.txt")), ODD_TREE["docs/readme.txt"])
+        run("test", self.archive, env_extra=env, check=0)
+
+    def test_reading_without_or_with_wrong_password_fails(self):
+        run("create", "--encrypt", self.archive, "src", cwd=self.dir,
+            env_extra={"VYARC_PASSWORD": "forest password"}, check=0)
+        result = run("cat", self.archive, "src/docs/readme.txt", stdin=b"")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"password", result.stderr)
+        result = run("extract", self.archive, "-C", self.path("out"), env_extra={"VYARC_PASSWORD": "wrong"})
+        self.assertEqual(result.returncode, 1)
+        self.assertFalse(os.path.exists(self.path("out", "src", "docs", "readme.txt")))
+        result = run("reformat", self.archive, "src/docs/readme.txt", "--huffman", "--decrypt",
+                     env_extra={"VYARC_PASSWORD": "wrong"})
+        self.assertEqual(result.returncode, 1)
+        # the failed reformat changed nothing: the right password still reads it
+        out = run("cat", self.archive, "src/docs/readme.txt", env_extra={"VYARC_PASSWORD": "forest password"},
+                  check=0).stdout
+        self.assertEqual(out, ODD_TREE["docs/readme.txt"])
+
+    def test_reformat_decrypt_and_encrypt(self):
+        env = {"VYARC_PASSWORD": "forest password"}
+        run("create", "--encrypt", self.archive, "src", cwd=self.dir, env_extra=env, check=0)
+        run("reformat", self.archive, "src/docs", "--huffman", "--decrypt", env_extra=env, check=0)
+        out = run("cat", self.archive, "src/docs/readme.txt", stdin=b"", check=0).stdout
+        self.assertEqual(out, ODD_TREE["docs/readme.txt"])
+        run("reformat", self.archive, "src/docs/readme.txt", "--lzj", "--encrypt", env_extra=env, check=0)
+        self.assertEqual(run("cat", self.archive, "src/docs/readme.txt", stdin=b"").returncode, 1)
+
+    def test_empty_password_refused(self):
+        result = run("create", "--encrypt", self.archive, "src", cwd=self.dir, env_extra={"VYARC_PASSWORD": ""})
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"empty", result.stderr)
+        self.assertFalse(os.path.exists(self.archive))
+
+
+class DamageTest(VyarcCase):
+    def test_flipped_data_byte_is_found(self):
+        files = {"a.txt": text_bytes(4000, 20), "b.bin": random.Random(21).randbytes(2000),
+                 "c.txt": text_bytes(4000, 22)}
+        self.make_tree(self.path("src"), files)
+        archive = self.path("d.vya")
+        run("create", archive, "src", cwd=self.dir, check=0)
+        run("test", archive, check=0)
+        data = bytearray(read(archive))
+        # b.bin is stored plain (random bytes): flip one of its bytes
+        position = bytes(data).find(files["b.bin"][1000:1032])
+        self.assertGreater(position, 0)
+        data[position] ^= 0x01
+        write(archive, bytes(data))
+        result = run("test", archive)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"src/b.bin", result.stdout + result.stderr)
+        self.assertNotIn(b"src/a.txt", result.stderr)
+        result = run("extract", archive, "-C", self.path("out"))
+        self.assertEqual(result.returncode, 1)
+        self.assertFalse(os.path.exists(self.path("out", "src", "b.bin")))
+        self.assertEqual(read(self.path("out", "src", "a.txt")), files["a.txt"])
+
+    def test_not_an_archive(self):
+        write(self.path("fake.vya"), b"PK\x03\x04 definitely not ours")
+        result = run("list", self.path("fake.vya"))
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(read(self.path("fake.vya")), b"PK\x03\x04 definitely not ours")
+        write(self.path("zero.vya"), b"")
+        self.assertEqual(run("list", self.path("zero.vya")).returncode, 1)
+        self.assertEqual(read(self.path("zero.vya")), b"")
+
+
+def craft_archive(path, top_level):
+    """Writes an archive by hand. top_level: list of (name, content or dict of
+    children) in descending byte order; dict values make directories."""
+    entries = []  # [name, flags, content, children_index_list]
+
+    def add_level(items):
+        indices = []
+        for name, value in items:
+            index = len(entries)
+            entries.append({"name": name.encode(), "dir": isinstance(value, list), "value": value,
+                            "right": 0, "offset": 0})
+            indices.append(index)
+        for a, b in zip(indices, indices[1:]):
+            entries[a]["right"] = b  # descending order: smaller names to the right
+        for index in indices:
+            if entries[index]["dir"]:
+                entries[index]["offset"] = len(entries) * 58
+                add_level(entries[index]["value"])
+        return indices
+
+    add_level(top_level)
+    table_size = len(entries) * 58
+    names = b"".join(e["name"] for e in entries)
+    position = 14 + table_size + len(names)
+    data = b""
+    table = b""
+    files = 0
+    for e in entries:
+        if e["dir"]:
+            flags, stored, offset, checksum = 0x10, 0, e["offset"], 0
+        else:
+            files += 1
+            content = e["value"]
+            flags, stored, offset, checksum = 0, len(content), position + len(data), fnv64(content)
+            data += content
+        date = struct.pack("<BBBBHH", 0, 0, 12, 1, 1, 2024)
+        table += struct.pack("<IH8sIIIIIIII4sII", len(e["name"]), flags, date, stored, 0, e["right"], offset,
+                             stored, 0, 0, 0, b"\0" * 4, checksum & 0xFFFFFFFF, checksum >> 32)
+    with open(path, "wb") as f:
+        f.write(b"VyAF2\0" + struct.pack("<II", table_size, files) + table + names + data)
+
+
+class SafeExtractionTest(VyarcCase):
+    def test_crafted_names_stay_inside_target(self):
+        archive = self.path("evil.vya")
+        craft_archive(archive, [
+            ("ok.txt", b"good content"),
+            ("dir", [("..\\..\\up.txt", b"escape by backslash")]),
+            ("/abs.txt", b"escape by absolute path"),
+            ("..", [("evil.txt", b"escape by parent")]),
+        ])
+        names = self.listing(archive)
+        self.assertIn("ok.txt", names)
+        target = self.path("box", "target")
+        os.makedirs(target)
+        result = run("extract", archive, "-C", target)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(read(os.path.join(target, "ok.txt")), b"good content")
+        for bad in ("..", "/abs.txt", "up.txt"):
+            self.assertIn(bad.encode(), result.stderr)
+        written = [os.path.relpath(os.path.join(root, f), self.dir)
+                   for root, _, fs in os.walk(self.dir) for f in fs]
+        self.assertEqual(sorted(written), ["box/target/ok.txt", "evil.vya"])
+        self.assertFalse(os.path.exists("/abs.txt") and read("/abs.txt") == b"escape by absolute path")
+
+    def test_existing_link_below_target_is_not_followed(self):
+        write(self.path("src", "sub", "f.txt"), b"into the link?")
+        archive = self.path("l.vya")
+        run("create", archive, "src", cwd=self.dir, check=0)
+        outside = self.path("outside")
+        os.makedirs(outside)
+        target = self.path("target")
+        os.makedirs(os.path.join(target, "src"))
+        os.symlink(outside, os.path.join(target, "src", "sub"))
+        result = run("extract", archive, "-C", target, "--force")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"link", result.stderr)
+        self.assertEqual(os.listdir(outside), [])
+
+
+class BatchWriteTest(VyarcCase):
+    def test_ten_thousand_files_one_rewrite(self):
+        src = self.path("many")
+        for d in range(100):
+            folder = os.path.join(src, f"d{d:03}")
+            os.makedirs(folder)
+            for f in range(100):
+                with open(os.path.join(folder, f"f{f:03}.txt"), "wb") as out:
+                    out.write(f"file {d} {f} ".encode() * 5)
+        run("create", "--log", "many.vya", "many", cwd=self.dir, check=0)
+        log = read(self.path("VyFile.txt")).decode("latin-1")
+        rewrites = [l for l in log.splitlines() if "Schreibe Archiv" in l]
+        self.assertEqual(len(rewrites), 1, rewrites)
+        names = self.listing(self.path("many.vya"))
+        self.assertEqual(len([n for n in names if not n.endswith("/")]), 10_000)
+        self.assertEqual(run("cat", self.path("many.vya"), "many/d042/f017.txt", check=0).stdout,
+                         b"file 42 17 " * 5)
+
+
+def main():
+    global VYARC
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--vyarc", required=True)
+    args, rest = parser.parse_known_args()
+    VYARC = os.path.abspath(args.vyarc)
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

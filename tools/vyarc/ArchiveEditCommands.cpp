@@ -1,0 +1,142 @@
+// delete, rename and reformat: changing entries of an existing archive.
+#include "ArchiveSession.h"
+#include "Commands.h"
+#include "MessageBoxHandler.h"
+#include "ObjectReader.h"
+#include "PasswordSource.h"
+#include "ProgressBar.h"
+#include "ToolErrors.h"
+
+#include <VyFileEngine/VyArchive.h>
+
+namespace vyarc {
+namespace {
+
+unsigned short CoderBits(CoderChoice coder) {
+    switch (coder) {
+        case CoderChoice::Huffman: return VyFormatHuffman;
+        case CoderChoice::Lzj: return VyFormatLZJ;
+        default: return 0;
+    }
+}
+
+// The parent directories of `path` must not be files: a file cannot hold
+// other objects.
+void CheckParentsAreDirectories(ArchiveSession& session, const std::string& path) {
+    std::string libraryPath = ToLibraryPath(path);
+    for (std::size_t cut = libraryPath.find('\\'); cut != std::string::npos; cut = libraryPath.find('\\', cut + 1)) {
+        VyArchiveDataHeader* parent = session.Find(libraryPath.substr(0, cut));
+        if (parent == nullptr) return;
+        if (!parent->IsDirectory())
+            throw CommandFailure(path + ": '" + libraryPath.substr(0, cut) + "' is a file, not a directory");
+    }
+}
+
+void ReformatOne(ArchiveSession& session, const EntryInfo& entry, CommandContext& context) {
+    const Options& options = context.options;
+    // ReformatFile cannot tell a wrong password: it would store wrong data in
+    // the new format. Reading with the checksum first catches that.
+    ReadObject(session, entry, context.passwords, context.messageBoxes);
+
+    bool wasEncrypted = (entry.flags & VyFormatEncrypted) != 0;
+    bool encrypt = options.encrypt || (wasEncrypted && !options.decrypt);
+    const char* oldPassword = wasEncrypted ? context.passwords.ForReading(entry.path).c_str() : nullptr;
+    const char* newPassword = "";
+    if (encrypt) newPassword = wasEncrypted ? oldPassword : context.passwords.ForWriting(entry.path).c_str();
+    auto format = static_cast<unsigned short>(CoderBits(options.coder) | (encrypt ? VyFormatEncrypted : 0));
+
+    VyArchiveDataHeader* current = session.Find(entry.libraryPath);
+    if (current == nullptr) throw CommandFailure(entry.path + ": vanished from the archive");
+    if (session.Archive().ReformatFile(current, format, oldPassword, newPassword) != VyResultOk)
+        throw CommandFailure(entry.path + ": could not be reformatted");
+}
+
+}  // namespace
+
+int RunDelete(CommandContext& context) {
+    ArchiveSession session(context.options.operands[0], ArchiveSession::Missing::Refuse);
+    bool complete = true;
+    for (auto object = context.options.operands.begin() + 1; object != context.options.operands.end(); ++object) {
+        if (session.Find(*object) == nullptr) {
+            ReportError(*object + ": not in the archive");
+            complete = false;
+            continue;
+        }
+        // Each deletion rewrites the archive; the library takes no batch of them.
+        if (session.Archive().DeleteFile(ToLibraryPath(*object).c_str()) != VyResultOk) {
+            ReportError(*object + ": could not be deleted");
+            complete = false;
+        }
+    }
+    return complete ? ExitOk : ExitFailure;
+}
+
+int RunRename(CommandContext& context) {
+    const std::string& oldName = context.options.operands[1];
+    const std::string& newName = context.options.operands[2];
+    ArchiveSession session(context.options.operands[0], ArchiveSession::Missing::Refuse);
+    VyArchiveDataHeader* entry = session.Find(oldName);
+    if (entry == nullptr) throw CommandFailure(oldName + ": not in the archive");
+    if (ToLibraryPath(newName).empty()) throw CommandFailure("the new name is empty");
+    if (ToLibraryPath(newName).size() > 255) throw CommandFailure(newName + ": longer than 255 bytes");
+    if (session.Find(newName) != nullptr) throw CommandFailure(newName + ": already in the archive");
+    std::string oldPath = ToLibraryPath(oldName);
+    std::string newPath = ToLibraryPath(newName);
+    if (newPath.compare(0, oldPath.size() + 1, oldPath + "\\") == 0)
+        throw CommandFailure(newName + ": cannot move a directory into itself");
+    CheckParentsAreDirectories(session, newName);
+    VyFileDate writeTime = entry->writeTime;
+
+    // A rename changes the table in memory only; a batch makes the closing
+    // rewrite store it.
+    VyArchive& archive = session.Archive();
+    archive.BeginBatchSave();
+    VyResult result = archive.RenameFile(session.Find(oldName), newPath.c_str());
+    if (result == VyResultOk) {
+        // The new entry starts without a time: keep the object's own.
+        if (VyArchiveDataHeader* moved = session.Find(newName)) archive.SetWriteTime(moved, writeTime);
+    }
+    archive.FinishBatchSave();
+    if (result == VyResultAlready) throw CommandFailure(newName + ": already in the archive");
+    if (result != VyResultOk) throw CommandFailure(oldName + ": could not be renamed");
+    return ExitOk;
+}
+
+int RunReformat(CommandContext& context) {
+    const Options& options = context.options;
+    ArchiveSession session(options.operands[0], ArchiveSession::Missing::Refuse);
+    std::vector<EntryInfo> all = session.Entries();
+    std::vector<EntryInfo> files;
+    bool complete = true;
+    for (auto object = options.operands.begin() + 1; object != options.operands.end(); ++object) {
+        std::vector<EntryInfo> matches = SelectEntries(all, *object);
+        if (matches.empty()) {
+            ReportError(*object + ": not in the archive");
+            complete = false;
+        }
+        // Empty objects are stored without coding or encryption whatever the
+        // format asks; there is nothing to reformat.
+        for (EntryInfo& match : matches)
+            if (!match.directory && match.decodedSize > 0) files.push_back(std::move(match));
+    }
+    ProgressBar progress("reformatting", files.size(), 0, options.quiet);
+    for (const EntryInfo& entry : files) {
+        try {
+            // Every reformat rewrites the archive and renumbers the table.
+            VyArchiveDataHeader* current = session.Find(entry.libraryPath);
+            if (current == nullptr) throw CommandFailure(entry.path + ": vanished from the archive");
+            EntryInfo now = entry;
+            now.index = session.Archive().IndexOf(current);
+            now.flags = current->flags;
+            ReformatOne(session, now, context);
+        } catch (const CommandFailure& failure) {
+            progress.Clear();
+            ReportError(failure.what());
+            complete = false;
+        }
+        progress.Advance(1, 0);
+    }
+    return complete ? ExitOk : ExitFailure;
+}
+
+}  // namespace vyarc

@@ -1,0 +1,183 @@
+// list, extract, cat and test: reading archives without changing them.
+#include "ArchiveSession.h"
+#include "Commands.h"
+#include "ExtractPath.h"
+#include "FileIo.h"
+#include "FileTimes.h"
+#include "MessageBoxHandler.h"
+#include "ObjectReader.h"
+#include "PasswordSource.h"
+#include "ProgressBar.h"
+#include "ToolErrors.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace vyarc {
+namespace {
+
+void PrintLongListing(const std::vector<EntryInfo>& entries) {
+    std::printf("%12s %12s  %-17s %-19s  %s\n", "Length", "Stored", "Format", "Written", "Name");
+    std::printf("%12s %12s  %-17s %-19s  %s\n", "------------", "------------", "-----------------",
+                "-------------------", "----");
+    std::uint64_t decoded = 0;
+    std::uint64_t stored = 0;
+    std::uint64_t files = 0;
+    for (const EntryInfo& entry : entries) {
+        std::string written = FormatFileDate(entry.writeTime);
+        if (entry.directory) {
+            std::printf("%12s %12s  %-17s %-19s  %s\n", "-", "-", "dir", written.c_str(),
+                        DisplayPath(entry).c_str());
+            continue;
+        }
+        std::printf("%12u %12u  %-17s %-19s  %s\n", entry.decodedSize, entry.storedSize, FormatName(entry).c_str(),
+                    written.c_str(), entry.path.c_str());
+        decoded += entry.decodedSize;
+        stored += entry.storedSize;
+        ++files;
+    }
+    std::printf("%12s %12s  %-17s %-19s  %s\n", "------------", "------------", "", "", "----");
+    std::printf("%12llu %12llu  %-17s %-19s  %llu files\n", static_cast<unsigned long long>(decoded),
+                static_cast<unsigned long long>(stored), "", "", static_cast<unsigned long long>(files));
+}
+
+// Entries named by the operands (all when there are none); reports names
+// that match nothing.
+std::vector<EntryInfo> SelectOperands(const std::vector<EntryInfo>& all, const std::vector<std::string>& operands,
+                                      bool& allFound) {
+    allFound = true;
+    if (operands.empty()) return all;
+    std::vector<EntryInfo> selected;
+    for (const std::string& operand : operands) {
+        std::vector<EntryInfo> matches = SelectEntries(all, operand);
+        if (matches.empty()) {
+            ReportError(operand + ": not in the archive");
+            allFound = false;
+        }
+        selected.insert(selected.end(), matches.begin(), matches.end());
+    }
+    return selected;
+}
+
+std::uint64_t TotalDecoded(const std::vector<EntryInfo>& entries) {
+    std::uint64_t total = 0;
+    for (const EntryInfo& entry : entries) total += entry.directory ? 0 : entry.decodedSize;
+    return total;
+}
+
+void ExtractOne(ArchiveSession& session, const EntryInfo& entry, const fs::path& target, CommandContext& context) {
+    ObjectPathCheck check = CheckObjectPath(entry.libraryPath);
+    if (!check.safe) throw CommandFailure(entry.path + ": refused (" + check.reason + ")");
+    if (entry.directory) {
+        CreateDirectoriesBelow(target, check.components);
+        return;
+    }
+    std::vector<std::string> parents(check.components.begin(), check.components.end() - 1);
+    CreateDirectoriesBelow(target, parents);
+    fs::path file = PlaceBelow(target, check.components);
+    std::error_code error;
+    fs::file_status status = fs::symlink_status(file, error);
+    if (fs::exists(status)) {
+        if (!context.options.force)
+            throw CommandFailure(file.string() + ": already exists (use --force to replace it)");
+        if (fs::is_directory(status)) throw CommandFailure(file.string() + ": is a directory");
+        if (fs::is_symlink(status)) fs::remove(file, error);  // replace the link, never write through it
+    }
+    ObjectContent content = ReadObject(session, entry, context.passwords, context.messageBoxes);
+    WriteWholeFile(file.string(), content.Data(), content.size, true);
+    if (IsValidFileDate(entry.writeTime)) fs::last_write_time(file, FromFileDate(entry.writeTime), error);
+}
+
+}  // namespace
+
+int RunList(CommandContext& context) {
+    ArchiveSession session(context.options.operands[0], ArchiveSession::Missing::Refuse);
+    std::vector<EntryInfo> entries = session.Entries();
+    if (context.options.longListing) {
+        PrintLongListing(entries);
+    } else {
+        for (const EntryInfo& entry : entries) std::printf("%s\n", DisplayPath(entry).c_str());
+    }
+    std::fflush(stdout);
+    return ExitOk;
+}
+
+int RunExtract(CommandContext& context) {
+    const Options& options = context.options;
+    ArchiveSession session(options.operands[0], ArchiveSession::Missing::Refuse);
+    std::vector<std::string> wanted(options.operands.begin() + 1, options.operands.end());
+    bool allFound = true;
+    std::vector<EntryInfo> entries = SelectOperands(session.Entries(), wanted, allFound);
+
+    fs::path target = options.directory ? fs::path(*options.directory) : fs::current_path();
+    std::error_code error;
+    fs::create_directories(target, error);
+    if (!fs::is_directory(target, error)) throw CommandFailure(target.string() + ": cannot use as target directory");
+
+    bool complete = allFound;
+    ProgressBar progress("extracting", entries.size(), TotalDecoded(entries), options.quiet);
+    for (const EntryInfo& entry : entries) {
+        try {
+            ExtractOne(session, entry, target, context);
+        } catch (const CommandFailure& failure) {
+            progress.Clear();
+            ReportError(failure.what());
+            complete = false;
+        }
+        progress.Advance(1, entry.directory ? 0 : entry.decodedSize);
+    }
+    return complete ? ExitOk : ExitFailure;
+}
+
+int RunCat(CommandContext& context) {
+    ArchiveSession session(context.options.operands[0], ArchiveSession::Missing::Refuse);
+    const std::string& object = context.options.operands[1];
+    std::vector<EntryInfo> entries = session.Entries();
+    std::vector<EntryInfo> matches = SelectEntries(entries, object);
+    if (matches.empty()) throw CommandFailure(object + ": not in the archive");
+    const EntryInfo& entry = matches.front();
+    if (entry.directory) throw CommandFailure(object + ": is a directory");
+    ObjectContent content = ReadObject(session, entry, context.passwords, context.messageBoxes);
+    WriteWholeFile("-", content.Data(), content.size, true);
+    return ExitOk;
+}
+
+int RunTest(CommandContext& context) {
+    const Options& options = context.options;
+    ArchiveSession session(options.operands[0], ArchiveSession::Missing::Refuse);
+    std::vector<EntryInfo> entries = session.Entries();
+    std::uint64_t damaged = 0;
+    std::uint64_t files = 0;
+    ProgressBar progress("testing", entries.size(), TotalDecoded(entries), options.quiet);
+    for (const EntryInfo& entry : entries) {
+        if (!entry.directory) {
+            ++files;
+            try {
+                ReadObject(session, entry, context.passwords, context.messageBoxes);
+                if (!options.quiet) {
+                    progress.Clear();
+                    std::printf("%s: OK\n", entry.path.c_str());
+                }
+            } catch (const CommandFailure& failure) {
+                progress.Clear();
+                std::fflush(stdout);
+                ReportError(failure.what());
+                ++damaged;
+            }
+        }
+        progress.Advance(1, entry.directory ? 0 : entry.decodedSize);
+    }
+    if (damaged == 0) {
+        std::printf("No errors in %s (%llu objects).\n", session.Name().c_str(),
+                    static_cast<unsigned long long>(files));
+        return ExitOk;
+    }
+    std::printf("%llu of %llu objects in %s are damaged or unreadable.\n", static_cast<unsigned long long>(damaged),
+                static_cast<unsigned long long>(files), session.Name().c_str());
+    return ExitFailure;
+}
+
+}  // namespace vyarc

@@ -1,0 +1,132 @@
+#include "ArchiveSession.h"
+
+#include "ToolErrors.h"
+
+#include <VyFileEngine/VyArchiveManager.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace vyarc {
+namespace {
+
+// The library resolves the directory part of relative archive names against
+// the executable's directory, so it always gets an absolute name.
+std::string AbsoluteName(const std::string& path) {
+    std::error_code error;
+    fs::path absolute = fs::absolute(path, error);
+    if (error) throw CommandFailure(path + ": " + error.message());
+    std::string name = absolute.lexically_normal().string();
+    if (name.size() > 255) throw CommandFailure(path + ": path too long for the library (255 characters)");
+    return name;
+}
+
+void RefuseNonArchive(const std::string& path) {
+    std::error_code error;
+    fs::file_status status = fs::status(path, error);
+    if (!fs::exists(status)) throw CommandFailure(path + ": no such archive");
+    if (fs::is_directory(status)) throw CommandFailure(path + ": is a directory");
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) throw CommandFailure(path + ": cannot open");
+    char magic[6] = {};
+    std::size_t got = std::fread(magic, 1, sizeof magic, file);
+    std::fclose(file);
+    if (got != sizeof magic || std::memcmp(magic, "VyAF2\0", 6) != 0)
+        throw CommandFailure(path + ": not a vyarc archive");
+}
+
+}  // namespace
+
+std::string ToLibraryPath(const std::string& objectPath) {
+    std::string path = objectPath;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    while (!path.empty() && path.back() == '\\') path.pop_back();
+    return path;
+}
+
+std::vector<EntryInfo> SelectEntries(const std::vector<EntryInfo>& entries, const std::string& objectPath) {
+    std::string wanted = objectPath;
+    std::replace(wanted.begin(), wanted.end(), '\\', '/');
+    while (!wanted.empty() && wanted.back() == '/') wanted.pop_back();
+    std::vector<EntryInfo> selected;
+    for (const EntryInfo& entry : entries) {
+        bool same = entry.path == wanted;
+        bool below = entry.path.size() > wanted.size() && entry.path.compare(0, wanted.size(), wanted) == 0 &&
+                     entry.path[wanted.size()] == '/';
+        if (same || below) selected.push_back(entry);
+    }
+    return selected;
+}
+
+std::string DisplayPath(const EntryInfo& entry) { return entry.directory ? entry.path + "/" : entry.path; }
+
+std::string FormatName(const EntryInfo& entry) {
+    if (entry.directory) return "dir";
+    std::string name = "plain";
+    if (entry.flags & VyFormatHuffman)
+        name = "huffman";
+    else if (entry.flags & VyFormatLZJ)
+        name = "lzj";
+    if (entry.flags & VyFormatEncrypted) name += "+encrypted";
+    return name;
+}
+
+ArchiveSession::ArchiveSession(const std::string& path, Missing missing) : displayName_(path) {
+    if (missing == Missing::Refuse) RefuseNonArchive(path);
+    libraryName_ = AbsoluteName(path);
+    std::vector<char> name(libraryName_.begin(), libraryName_.end());
+    name.push_back('\0');
+    archive_ = VyArchiveManager::Instance().OpenArchive(name.data());
+    if (archive_ == nullptr || !archive_->IsOpen()) {
+        archive_ = nullptr;
+        throw CommandFailure(path + ": cannot open the archive (damaged or not an archive; --log tells more)");
+    }
+}
+
+ArchiveSession::~ArchiveSession() { Close(); }
+
+void ArchiveSession::Close() {
+    if (archive_ == nullptr) return;
+    VyArchiveManager::Instance().CloseArchive(archive_);
+    archive_ = nullptr;
+}
+
+VyArchiveDataHeader* ArchiveSession::Find(const std::string& objectPath) {
+    std::string path = ToLibraryPath(objectPath);
+    if (path.empty()) return nullptr;
+    VyArchiveDataHeader* entry = archive_->FindFile(path.c_str(), true);
+    if (entry != nullptr && entry->IsPlaceholder()) return nullptr;
+    return entry;
+}
+
+std::vector<EntryInfo> ArchiveSession::Entries() {
+    std::vector<EntryInfo> list;
+    char pathBuffer[512];
+    for (auto it = archive_->BeginIterator(); it != archive_->EndIterator(); ++it) {
+        VyArchiveDataHeader* entry = *it;
+        if (entry->IsPlaceholder()) continue;
+        if (archive_->GetFilePath(entry, pathBuffer) == nullptr) continue;
+        EntryInfo info;
+        info.libraryPath = pathBuffer;
+        info.path = info.libraryPath;
+        std::replace(info.path.begin(), info.path.end(), '\\', '/');
+        info.index = archive_->IndexOf(entry);
+        info.directory = entry->IsDirectory();
+        info.flags = entry->flags;
+        info.storedSize = entry->storedSize;
+        info.decodedSize = entry->decodedSize;
+        info.writeTime = entry->writeTime;
+        list.push_back(std::move(info));
+    }
+    // Sorted as listed: a directory right before what it holds.
+    std::sort(list.begin(), list.end(),
+              [](const EntryInfo& a, const EntryInfo& b) { return DisplayPath(a) < DisplayPath(b); });
+    return list;
+}
+
+}  // namespace vyarc

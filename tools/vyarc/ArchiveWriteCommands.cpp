@@ -1,0 +1,170 @@
+// create and add: files and directories into an archive in one batch, so the
+// archive file is rewritten once however many objects are written.
+#include "ArchiveSession.h"
+#include "Commands.h"
+#include "FileIo.h"
+#include "FileTimes.h"
+#include "InputTree.h"
+#include "PasswordSource.h"
+#include "ProgressBar.h"
+#include "ToolErrors.h"
+
+#include <VyFileEngine/VyArchive.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace vyarc {
+namespace {
+
+// Object offsets are 32-bit, so an archive ends below 4 GiB.
+constexpr std::uint64_t kMaxArchiveBytes = 0xFFFFFFFFull;
+
+unsigned short StoreFormat(const Options& options) {
+    unsigned short format = 0;
+    switch (options.coder) {
+        case CoderChoice::Plain: break;
+        case CoderChoice::Huffman: format = VyFormatHuffman; break;
+        default: format = VyFormatLZJ; break;
+    }
+    if (options.encrypt) format |= VyFormatEncrypted;
+    return format;
+}
+
+// FNV-1a of the name: a fixed pseudo-random order. Objects are entered into
+// the archive's search trees in this order so that the trees stay shallow
+// while the batch grows (sorted insertion would make each level a list).
+std::uint64_t ScatterKey(const std::string& name) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (unsigned char c : name) hash = (hash ^ c) * 0x100000001B3ull;
+    return hash;
+}
+
+void ScatterOrder(std::vector<InputItem>& items) {
+    std::sort(items.begin(), items.end(), [](const InputItem& a, const InputItem& b) {
+        return ScatterKey(a.objectName) < ScatterKey(b.objectName);
+    });
+}
+
+void StoreDirectory(VyArchive& archive, const InputItem& item) {
+    std::string path = ToLibraryPath(item.objectName) + "\\";
+    VyArchiveDataHeader* entry = archive.FindFile(path.c_str(), false);
+    if (entry == nullptr || !entry->IsDirectory())
+        throw CommandFailure(item.source.string() + ": '" + item.objectName +
+                             "' cannot be a directory in the archive (a file has that name)");
+}
+
+void StoreFile(VyArchive& archive, const InputItem& item, unsigned short format, const char* password) {
+    Bytes data = ReadWholeFile(item.source.string());
+    std::string path = ToLibraryPath(item.objectName);
+    // The entry is made first so that it can take the file's own time; the
+    // write then keeps it.
+    VyArchiveDataHeader* entry = archive.FindFile(path.c_str(), false);
+    if (entry == nullptr || entry->IsDirectory())
+        throw CommandFailure(item.source.string() + ": '" + item.objectName +
+                             "' cannot be a file in the archive (a directory or file is in the way)");
+    archive.SetWriteTime(entry, ToFileDate(item.modified));
+    // The library refuses a null buffer even for an empty object.
+    static unsigned char emptyContent = 0;
+    const void* content = data.empty() ? &emptyContent : data.data();
+    VyResult result = archive.WriteFile(path.c_str(), password, content, static_cast<unsigned>(data.size()),
+                                        static_cast<unsigned short>(format | VyFormatKeepTime));
+    if (result != VyResultOk) throw CommandFailure(item.source.string() + ": could not be stored");
+}
+
+// Writes every item in one batch; returns false when some were left out.
+bool StoreAll(ArchiveSession& session, InputTree& inputs, const Options& options, const char* password) {
+    bool complete = true;
+    for (const std::string& message : inputs.skipped) ReportError(message);
+    if (!inputs.skipped.empty()) complete = false;
+
+    ScatterOrder(inputs.items);
+    unsigned short format = StoreFormat(options);
+    VyArchive& archive = session.Archive();
+    ProgressBar progress("storing", inputs.items.size(), inputs.totalBytes, options.quiet);
+    archive.BeginBatchSave();
+    for (const InputItem& item : inputs.items) {
+        try {
+            if (item.directory)
+                StoreDirectory(archive, item);
+            else
+                StoreFile(archive, item, format, password);
+        } catch (const CommandFailure& failure) {
+            progress.Clear();
+            ReportError(failure.what());
+            complete = false;
+        }
+        progress.Advance(1, item.size);
+    }
+    if (archive.FinishBatchSave() != VyResultOk) throw CommandFailure(session.Name() + ": could not be written");
+    return complete;
+}
+
+void CheckArchiveLimit(const std::string& archive, std::uint64_t existing, std::uint64_t adding) {
+    if (existing + adding >= kMaxArchiveBytes)
+        throw CommandFailure(archive + ": would grow beyond 4 GiB, the most an archive can hold");
+}
+
+const char* WritePassword(CommandContext& context, const std::string& archive) {
+    if (!context.options.encrypt) return nullptr;
+    return context.passwords.ForWriting(archive).c_str();
+}
+
+void RemoveIfPresent(const std::string& path) {
+    std::error_code error;
+    fs::remove(path, error);
+}
+
+}  // namespace
+
+int RunCreate(CommandContext& context) {
+    const Options& options = context.options;
+    const std::string& archiveName = options.operands[0];
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(archiveName, error)) && !options.force)
+        throw CommandFailure(archiveName + ": already exists (use --force to replace it)");
+    std::vector<std::string> paths(options.operands.begin() + 1, options.operands.end());
+    InputTree inputs = CollectInputs(paths, std::nullopt);
+    CheckArchiveLimit(archiveName, 0, inputs.totalBytes);
+    const char* password = WritePassword(context, archiveName);
+
+    // Built beside the target and renamed at the end: a failed run leaves an
+    // existing archive as it was.
+    std::string partial = archiveName + ".vyarc-new";
+    RemoveIfPresent(partial);
+    bool complete = false;
+    try {
+        ArchiveSession session(partial, ArchiveSession::Missing::Create);
+        complete = StoreAll(session, inputs, options, password);
+        session.Close();
+    } catch (...) {
+        RemoveIfPresent(partial);
+        throw;
+    }
+    fs::rename(partial, archiveName, error);
+    if (error) {
+        RemoveIfPresent(partial);
+        throw CommandFailure(archiveName + ": cannot replace (" + error.message() + ")");
+    }
+    return complete ? ExitOk : ExitFailure;
+}
+
+int RunAdd(CommandContext& context) {
+    const Options& options = context.options;
+    const std::string& archiveName = options.operands[0];
+    std::vector<std::string> paths(options.operands.begin() + 1, options.operands.end());
+    InputTree inputs = CollectInputs(paths, options.storeAs);
+    std::error_code error;
+    std::uint64_t existing = fs::exists(archiveName, error) ? fs::file_size(archiveName, error) : 0;
+    CheckArchiveLimit(archiveName, error ? 0 : existing, inputs.totalBytes);
+    const char* password = WritePassword(context, archiveName);
+    ArchiveSession session(archiveName, ArchiveSession::Missing::Create);
+    bool complete = StoreAll(session, inputs, options, password);
+    session.Close();
+    return complete ? ExitOk : ExitFailure;
+}
+
+}  // namespace vyarc

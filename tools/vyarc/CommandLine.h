@@ -1,0 +1,40 @@
+#pragma once
+// Parsing of the command line: the subcommand, its operands and the options
+// it accepts. Options may stand before, between or after the operands; "--"
+// ends them, and a lone "-" is an operand (standard input or output).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vyarc {
+
+enum class CoderChoice { Unset, Plain, Huffman, Lzj, Arith };
+
+struct Options {
+    std::string command;                  // empty for "vyarc --help" and friends
+    std::vector<std::string> operands;
+    bool help = false;
+    bool version = false;
+    bool force = false;
+    bool quiet = false;
+    bool log = false;
+    bool longListing = false;
+    bool encrypt = false;
+    bool decrypt = false;
+    CoderChoice coder = CoderChoice::Unset;
+    std::optional<std::string> passwordFile;
+    std::optional<std::string> storeAs;    // --as NAME
+    std::optional<std::string> directory;  // -C DIR
+    std::optional<std::uint64_t> size;     // --size N
+};
+
+// Throws UsageError for unknown commands, options the command does not take,
+// missing option values and wrong operand counts. "--help" skips the operand
+// checks.
+Options ParseCommandLine(int argc, char** argv);
+
+// True when `command` names a subcommand.
+bool IsKnownCommand(const std::string& command);
+
+}  // namespace vyarc

@@ -1,0 +1,100 @@
+#include "ExtractPath.h"
+
+#include "ToolErrors.h"
+
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace vyarc {
+namespace {
+
+std::vector<std::string> SplitAtSeparators(const std::string& path) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (char c : path) {
+        if (c == '\\' || c == '/') {
+            parts.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    parts.push_back(current);
+    return parts;
+}
+
+bool HasDriveLetter(const std::string& path) {
+    return path.size() >= 2 && path[1] == ':' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+}  // namespace
+
+ObjectPathCheck CheckObjectPath(const std::string& objectPath) {
+    ObjectPathCheck check;
+    if (objectPath.empty()) {
+        check.reason = "empty name";
+        return check;
+    }
+    if (objectPath[0] == '\\' || objectPath[0] == '/') {
+        check.reason = "absolute path";
+        return check;
+    }
+    if (HasDriveLetter(objectPath)) {
+        check.reason = "path with a drive letter";
+        return check;
+    }
+    std::vector<std::string> parts = SplitAtSeparators(objectPath);
+    // A trailing separator only marks a directory.
+    if (parts.size() > 1 && parts.back().empty()) parts.pop_back();
+    for (const std::string& part : parts) {
+        if (part == "..") {
+            check.reason = "'..' component";
+            return check;
+        }
+        if (part.empty() || part == ".") {
+            check.reason = "empty or '.' component";
+            return check;
+        }
+        if (part.find('\0') != std::string::npos || part.find(':') != std::string::npos) {
+            check.reason = "character not allowed in a file name";
+            return check;
+        }
+    }
+    check.safe = true;
+    check.components = std::move(parts);
+    return check;
+}
+
+fs::path PlaceBelow(const fs::path& targetDirectory, const std::vector<std::string>& components) {
+    fs::path path = targetDirectory;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        path /= fs::path(components[i]);
+        std::error_code error;
+        fs::file_status status = fs::symlink_status(path, error);
+        if (error || !fs::exists(status)) continue;
+        if (fs::is_symlink(status))
+            throw CommandFailure(path.string() + ": is a link; not followed");
+        bool isLast = i + 1 == components.size();
+        if (!isLast && !fs::is_directory(status))
+            throw CommandFailure(path.string() + ": exists and is not a directory");
+    }
+    return path;
+}
+
+void CreateDirectoriesBelow(const fs::path& targetDirectory, const std::vector<std::string>& components) {
+    fs::path path = targetDirectory;
+    for (const std::string& component : components) {
+        path /= fs::path(component);
+        std::error_code error;
+        fs::file_status status = fs::symlink_status(path, error);
+        if (fs::is_symlink(status)) throw CommandFailure(path.string() + ": is a link; not followed");
+        if (fs::is_directory(status)) continue;
+        if (fs::exists(status)) throw CommandFailure(path.string() + ": exists and is not a directory");
+        if (!fs::create_directory(path, error) && error)
+            throw CommandFailure(path.string() + ": cannot create the directory (" + error.message() + ")");
+    }
+}
+
+}  // namespace vyarc

@@ -1,0 +1,35 @@
+#pragma once
+// Safe placement of extracted objects. Object names come from the archive
+// file and may have been crafted: a name must not lead outside the target
+// directory, neither by its text (absolute paths, drive letters, ".."
+// components) nor through links already present below the target.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vyarc {
+
+struct ObjectPathCheck {
+    bool safe = false;
+    std::vector<std::string> components;  // when safe
+    std::string reason;                   // when not
+};
+
+// Splits an object path at '\' and '/' and refuses names that could leave
+// the target directory. Empty components and "." are refused too: the
+// library never writes them, so they only appear in damaged or crafted
+// archives.
+ObjectPathCheck CheckObjectPath(const std::string& objectPath);
+
+// Joins `components` below `targetDirectory`, refusing when an existing
+// intermediate component is a link or not a directory. Throws
+// CommandFailure naming the offending path.
+std::filesystem::path PlaceBelow(const std::filesystem::path& targetDirectory,
+                                 const std::vector<std::string>& components);
+
+// Creates the directories of `components` below `targetDirectory` one level
+// at a time, never following a link. Throws CommandFailure.
+void CreateDirectoriesBelow(const std::filesystem::path& targetDirectory,
+                            const std::vector<std::string>& components);
+
+}  // namespace vyarc

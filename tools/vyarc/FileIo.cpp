@@ -1,0 +1,122 @@
+#include "FileIo.h"
+
+#include "ProgressBar.h"
+#include "ToolErrors.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#if defined(_WIN32)
+#  include <fcntl.h>
+#  include <io.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace vyarc {
+namespace {
+
+void UseBinaryMode(std::FILE* stream) {
+#if defined(_WIN32)
+    _setmode(_fileno(stream), _O_BINARY);
+#else
+    (void)stream;
+#endif
+}
+
+Bytes ReadStream(std::FILE* stream, const std::string& name) {
+    Bytes data;
+    unsigned char chunk[1 << 16];
+    for (;;) {
+        std::size_t got = std::fread(chunk, 1, sizeof chunk, stream);
+        if (got > 0) {
+            CheckObjectSize(name, data.size() + got);
+            data.insert(data.end(), chunk, chunk + got);
+        }
+        if (got < sizeof chunk) break;
+    }
+    if (std::ferror(stream)) throw CommandFailure(name + ": read error (" + SystemReason(errno) + ")");
+    return data;
+}
+
+}  // namespace
+
+std::string SystemReason(int errorNumber) { return std::strerror(errorNumber); }
+
+void CheckObjectSize(const std::string& what, std::uint64_t size) {
+    if (size > kMaxObjectBytes)
+        throw CommandFailure(what + ": larger than " + FormatBytes(kMaxObjectBytes) +
+                             ", the most vyarc holds in memory for one object");
+}
+
+Bytes ReadWholeFile(const std::string& name) {
+    if (name == "-") {
+        UseBinaryMode(stdin);
+        return ReadStream(stdin, "standard input");
+    }
+    std::error_code error;
+    if (fs::is_directory(name, error)) throw CommandFailure(name + ": is a directory");
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr) throw CommandFailure(name + ": cannot open (" + SystemReason(errno) + ")");
+    auto size = fs::file_size(name, error);
+    if (!error) CheckObjectSize(name, size);
+    try {
+        Bytes data;
+        if (!error && size > 0) {
+            // Regular file of known length: one read, then whatever grew since.
+            data.resize(static_cast<std::size_t>(size));
+            std::size_t got = std::fread(data.data(), 1, data.size(), file);
+            data.resize(got);
+        }
+        Bytes rest = ReadStream(file, name);
+        CheckObjectSize(name, data.size() + rest.size());
+        data.insert(data.end(), rest.begin(), rest.end());
+        std::fclose(file);
+        return data;
+    } catch (...) {
+        std::fclose(file);
+        throw;
+    }
+}
+
+void CheckOutputFree(const std::string& name, bool overwrite) {
+    if (name == "-" || overwrite) return;
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(name, error)))
+        throw CommandFailure(name + ": already exists (use --force to replace it)");
+}
+
+void WriteWholeFile(const std::string& name, const void* data, std::size_t size, bool overwrite) {
+    if (name == "-") {
+        UseBinaryMode(stdout);
+        if (size > 0 && std::fwrite(data, 1, size, stdout) != size)
+            throw CommandFailure("standard output: write error (" + SystemReason(errno) + ")");
+        if (std::fflush(stdout) != 0)
+            throw CommandFailure("standard output: write error (" + SystemReason(errno) + ")");
+        return;
+    }
+    CheckOutputFree(name, overwrite);
+    std::string temporary = name + ".vyarc-part";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) throw CommandFailure(name + ": cannot create (" + SystemReason(errno) + ")");
+    bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
+    int writeError = errno;
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        writeError = errno;
+    }
+    std::error_code error;
+    if (!written) {
+        fs::remove(temporary, error);
+        throw CommandFailure(name + ": write error (" + SystemReason(writeError) + ")");
+    }
+    fs::rename(temporary, name, error);
+    if (error) {
+        fs::remove(temporary, error);
+        throw CommandFailure(name + ": cannot replace (" + error.message() + ")");
+    }
+}
+
+}  // namespace vyarc

@@ -1,0 +1,67 @@
+#include "FileTimes.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace fs = std::filesystem;
+
+namespace vyarc {
+namespace {
+
+std::tm LocalBrokenDown(std::time_t seconds) {
+    std::tm local{};
+#if defined(_WIN32)
+    localtime_s(&local, &seconds);
+#else
+    localtime_r(&seconds, &local);
+#endif
+    return local;
+}
+
+}  // namespace
+
+VyFileDate ToFileDate(fs::file_time_type time) {
+    auto system = std::chrono::file_clock::to_sys(time);
+    std::time_t seconds = std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
+    std::tm local = LocalBrokenDown(seconds);
+    VyFileDate date{};
+    date.second = static_cast<std::uint8_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
+    date.minute = static_cast<std::uint8_t>(local.tm_min);
+    date.hour = static_cast<std::uint8_t>(local.tm_hour);
+    date.month = static_cast<std::uint8_t>(local.tm_mon + 1);
+    date.day = static_cast<std::uint16_t>(local.tm_mday);
+    date.year = static_cast<std::uint16_t>(local.tm_year + 1900);
+    return date;
+}
+
+bool IsValidFileDate(const VyFileDate& date) {
+    return date.year >= 1601 && date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31 &&
+           date.hour <= 23 && date.minute <= 59 && date.second <= 59;
+}
+
+fs::file_time_type FromFileDate(const VyFileDate& date) {
+    std::tm local{};
+    local.tm_sec = date.second;
+    local.tm_min = date.minute;
+    local.tm_hour = date.hour;
+    local.tm_mday = date.day;
+    local.tm_mon = date.month - 1;
+    local.tm_year = date.year - 1900;
+    local.tm_isdst = -1;  // let the C library decide summer time
+    std::time_t seconds = std::mktime(&local);
+    auto system = std::chrono::system_clock::from_time_t(seconds);
+    return std::chrono::file_clock::from_sys(system);
+}
+
+std::string FormatFileDate(const VyFileDate& date) {
+    if (!IsValidFileDate(date)) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", unsigned{date.year},
+                  unsigned{date.month}, unsigned{date.day}, unsigned{date.hour}, unsigned{date.minute},
+                  unsigned{date.second});
+    return text;
+}
+
+}  // namespace vyarc

@@ -1,0 +1,95 @@
+#include "Terminal.h"
+
+#include <cstdio>
+#include <iostream>
+
+#if defined(_WIN32)
+#  include <io.h>
+#  include <windows.h>
+#else
+#  include <sys/ioctl.h>
+#  include <termios.h>
+#  include <unistd.h>
+#endif
+
+namespace vyarc {
+
+bool IsTerminal(std::FILE* stream) {
+#if defined(_WIN32)
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return isatty(fileno(stream)) != 0;
+#endif
+}
+
+namespace {
+
+// Switches terminal echo off for its lifetime and restores it afterwards, also
+// when reading throws.
+class EchoOff {
+public:
+    EchoOff() {
+#if defined(_WIN32)
+        input_ = GetStdHandle(STD_INPUT_HANDLE);
+        active_ = GetConsoleMode(input_, &saved_) != 0 &&
+                  SetConsoleMode(input_, saved_ & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) != 0;
+#else
+        if (tcgetattr(STDIN_FILENO, &saved_) == 0) {
+            termios quiet = saved_;
+            quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+            active_ = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+        }
+#endif
+    }
+    ~EchoOff() {
+        if (!active_) return;
+#if defined(_WIN32)
+        SetConsoleMode(input_, saved_);
+#else
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+#endif
+    }
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
+
+private:
+    bool active_ = false;
+#if defined(_WIN32)
+    HANDLE input_ = nullptr;
+    DWORD saved_ = 0;
+#else
+    termios saved_{};
+#endif
+};
+
+}  // namespace
+
+std::optional<std::string> ReadLineWithoutEcho(const char* prompt) {
+    if (!IsTerminal(stdin)) return std::nullopt;
+    std::fputs(prompt, stderr);
+    std::fflush(stderr);
+    std::string line;
+    bool gotLine = false;
+    {
+        EchoOff echoOff;
+        gotLine = static_cast<bool>(std::getline(std::cin, line));
+    }
+    std::fputs("\n", stderr);
+    if (!gotLine) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+int TerminalWidth() {
+#if defined(_WIN32)
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info))
+        return info.srWindow.Right - info.srWindow.Left + 1;
+#else
+    winsize size{};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+#endif
+    return 80;
+}
+
+}  // namespace vyarc

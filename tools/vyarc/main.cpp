@@ -1,0 +1,75 @@
+// vyarc: archives, compressed files, coders and checksums of VyFileEngine
+// from the command line.
+#include "CommandLine.h"
+#include "Commands.h"
+#include "HelpText.h"
+#include "MessageBoxHandler.h"
+#include "PasswordSource.h"
+#include "ToolErrors.h"
+
+#include <VyFileEngine/VyResult.h>
+
+#include <cstdio>
+#include <map>
+#include <new>
+#include <string>
+
+namespace vyarc {
+namespace {
+
+using CommandFunction = int (*)(CommandContext&);
+
+const std::map<std::string, CommandFunction>& Dispatch() {
+    static const std::map<std::string, CommandFunction> table = {
+        {"create", RunCreate}, {"add", RunAdd},         {"list", RunList},       {"extract", RunExtract},
+        {"cat", RunCat},       {"delete", RunDelete},   {"rename", RunRename},   {"reformat", RunReformat},
+        {"test", RunTest},     {"pack", RunPack},       {"unpack", RunUnpack},   {"encode", RunEncode},
+        {"decode", RunDecode}, {"crypt", RunCrypt},     {"hash", RunHash},
+    };
+    return table;
+}
+
+int Run(int argc, char** argv) {
+    Options options;
+    try {
+        options = ParseCommandLine(argc, argv);
+    } catch (const UsageError& error) {
+        ReportError(error.what());
+        std::fputs("Try 'vyarc --help'.\n", stderr);
+        return ExitUsage;
+    }
+    if (options.version) {
+        std::puts("vyarc 1.0");
+        return ExitOk;
+    }
+    if (options.help) {
+        std::fputs(HelpText(options.command).c_str(), stdout);
+        return ExitOk;
+    }
+    // The log book stays silent unless the user asks for it.
+    if (options.log) VyFE_SetFileSystemLogUp(true);
+
+    MessageBoxGuard messageBoxes(options.force);
+    PasswordSource passwords(options.passwordFile);
+    CommandContext context{options, passwords, messageBoxes};
+    try {
+        return Dispatch().at(options.command)(context);
+    } catch (const CommandFailure& failure) {
+        ReportError(failure.what());
+        return ExitFailure;
+    } catch (const UsageError& error) {
+        ReportError(error.what());
+        return ExitUsage;
+    } catch (const std::bad_alloc&) {
+        ReportError("out of memory");
+        return ExitFailure;
+    }
+}
+
+}  // namespace
+
+void ReportError(const std::string& message) { std::fprintf(stderr, "vyarc: %s\n", message.c_str()); }
+
+}  // namespace vyarc
+
+int main(int argc, char** argv) { return vyarc::Run(argc, argv); }
