@@ -1,5 +1,6 @@
 #include "tree/Tree.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "tree/TreeGrower.h"
@@ -56,12 +57,13 @@ Tree::~Tree()
 
 void Tree::AllocateNodePool()
 {
-    if (nodePool != nullptr || parameters.maxNodes <= 0)
+    if (nodePool != nullptr || parameters.maxNodes <= 0 ||
+        static_cast<std::size_t>(parameters.maxNodes) > SIZE_MAX / sizeof(TreeNode))
         return;
-    // calloc hands out zero pages lazily: the pool costs only what growth
-    // touches. Segments are aggregates, so the zeroed block holds them.
+    // Left uncleared: AllocateNode clears each segment as it hands it out, so
+    // the pool costs only what growth touches.
     nodePool = static_cast<TreeNode*>(
-        std::calloc(static_cast<std::size_t>(parameters.maxNodes), sizeof(TreeNode)));
+        std::malloc(static_cast<std::size_t>(parameters.maxNodes) * sizeof(TreeNode)));
     nodePoolCapacity = nodePool != nullptr ? parameters.maxNodes : 0;
 }
 
@@ -77,10 +79,11 @@ TreeNode* Tree::AllocateNode(TreeNode* parent)
         parent->children[parent->childCount] = node;
         ++parent->childCount;
     }
-    node->childCount = 0;
+    // Growth sets every other field before it reads it; clearing them keeps
+    // a segment that no pass reaches (one a full parent could not link)
+    // well-defined.
+    *node = TreeNode{};
     node->parent = parent;
-    for (TreeNode*& child : node->children)
-        child = nullptr;
     ++nodeCount;
     return node;
 }

@@ -7,7 +7,7 @@
 #include "engine/core/ScalarMath.h"
 
 TreeGrower::TreeGrower(Tree& grownTree)
-    : tree(grownTree), parameters(grownTree.parameters), densityDivisor(1.0f)
+    : tree(grownTree), parameters(grownTree.parameters), densityDivisor(1.0f), ageFactor(0.0f), hasUnlinkedSegments(false)
 {
 }
 
@@ -53,6 +53,7 @@ void TreeGrower::RunStep(float requestedTime, int stepIndex)
 
     const float exponent = static_cast<float>(std::log(static_cast<double>(age + 10.0f)));
     densityDivisor = Pow(static_cast<float>(parameters.maxChildren), exponent);
+    ageFactor = (1.0f / Sqrt(age + 1.0f)) * 2.5f;
 
     SproutPass();
     tree.centreSum = TreeCentreSum{0.0f, 0.0f};
@@ -77,7 +78,12 @@ void TreeGrower::PrepareFigures()
     figures.reset(new NodeFigures[static_cast<std::size_t>(tree.nodePoolCapacity) + 1]);
     figures[0] = NodeFigures{0, 1, 0};
     for (int i = 0; i < tree.nodeCount; ++i)
-        RecordDepthFigures(&tree.nodePool[i]);
+    {
+        TreeNode* node = &tree.nodePool[i];
+        RecordDepthFigures(node);
+        if (!IsLinked(node))
+            hasUnlinkedSegments = true;
+    }
     for (int i = tree.nodeCount - 1; i >= -1; --i)
     {
         TreeNode* node = i >= 0 ? &tree.nodePool[i] : &tree.root;
@@ -115,9 +121,15 @@ void TreeGrower::RecordFirstChildLink(TreeNode* parent, TreeNode* child)
 
 // --- Sprout pass -------------------------------------------------------------
 
+// The weighted depth only grows from a segment to its children, so once a
+// segment has reached maxDepth nothing below it can sprout or draw: the pass
+// leaves such subtrees out and visits the rest in the same order.
 void TreeGrower::SproutPass()
 {
-    WalkPostOrder(&tree.root, stack, [this](TreeNode* node) { TrySprouting(node); });
+    WalkPostOrderWhere(
+        &tree.root, stack,
+        [this](TreeNode* node) { return FiguresOf(node).weightedDepth < parameters.maxDepth; },
+        [this](TreeNode* node) { TrySprouting(node); });
 }
 
 void TreeGrower::TrySprouting(TreeNode* node)
@@ -150,12 +162,21 @@ bool TreeGrower::DecideSprouting(const TreeNode* node)
         share = 1.0f / static_cast<float>(position);
     const float shape = share * share * 0.9f + 0.1f;
     const float balance = Balance(node);
-    const float levelFactor = IntegerPower(parameters.levelDecay, node->level);
+    const float levelFactor = LevelFactor(node->level);
 
     const float r = Random::NextFloat();
-    const float probability =
-        (1.0f / Sqrt(Age() + 1.0f)) * 2.5f * levelFactor * balance * shape * 2.0f;
+    // (1 / sqrt(age + 1)) * 2.5 * levelFactor * balance * shape * 2, left to right.
+    const float probability = ageFactor * levelFactor * balance * shape * 2.0f;
     return probability > r;
+}
+
+float TreeGrower::LevelFactor(int level)
+{
+    if (level < 0)
+        return IntegerPower(parameters.levelDecay, level);
+    while (static_cast<int>(levelFactors.size()) <= level)
+        levelFactors.push_back(IntegerPower(parameters.levelDecay, static_cast<int>(levelFactors.size())));
+    return levelFactors[static_cast<std::size_t>(level)];
 }
 
 // Segments leaning the same way as the whole tree sprout less. Positions and
@@ -177,9 +198,25 @@ float TreeGrower::Balance(const TreeNode* node) const
 TreeNode* TreeGrower::NewSegment(TreeNode* parent)
 {
     TreeNode* node = tree.AllocateNode(parent);
-    if (node != nullptr)
-        RecordFirstChildLink(parent, node);
+    if (node == nullptr)
+        return nullptr;
+    RecordFirstChildLink(parent, node);
+    if (!IsLinked(node))
+        hasUnlinkedSegments = true;
     return node;
+}
+
+bool TreeGrower::IsLinked(const TreeNode* node)
+{
+    const TreeNode* parent = node->parent;
+    if (parent == nullptr)
+        return false;
+    for (int slot = 0; slot < parent->childCount; ++slot)
+    {
+        if (parent->children[slot] == node)
+            return true;
+    }
+    return false;
 }
 
 // Appends a chain of continuation segments below parent.
@@ -282,9 +319,20 @@ void TreeGrower::UpdateGeometry(TreeNode* node)
     }
 }
 
+// A segment's thickness depends only on its children, and children always
+// lie after their parent in the pool: walking the pool backwards and the
+// root last gives exactly the post-order results, without the stack. A tree
+// with unlinked segments takes the walk from the root, which skips them.
 void TreeGrower::ThicknessPass()
 {
-    WalkPostOrder(&tree.root, stack, [this](TreeNode* node) { UpdateThickness(node); });
+    if (hasUnlinkedSegments)
+    {
+        WalkPostOrder(&tree.root, stack, [this](TreeNode* node) { UpdateThickness(node); });
+        return;
+    }
+    for (int i = tree.nodeCount - 1; i >= 0; --i)
+        UpdateThickness(&tree.nodePool[i]);
+    UpdateThickness(&tree.root);
 }
 
 // Pipe model: the cross sections of the children add up; a tip carries a
@@ -292,10 +340,11 @@ void TreeGrower::ThicknessPass()
 void TreeGrower::UpdateThickness(TreeNode* node)
 {
     float sum = node->childCount == 0 ? node->length * 0.001f : 0.0f;
-    for (TreeNode* child : node->children)
+    // Slots from childCount on are always empty.
+    for (int slot = 0; slot < node->childCount; ++slot)
     {
-        if (child != nullptr)
-            sum = child->thickness * child->thickness + sum;
+        const TreeNode* child = node->children[slot];
+        sum = child->thickness * child->thickness + sum;
     }
     node->thickness = Sqrt(sum) * parameters.radiusFactor;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "tree/Tree.h"
 #include "tree/TreeTraversal.h"
@@ -40,6 +41,7 @@ private:
     void Extend(TreeNode* parent, int minimumCount);
     void Sprout(TreeNode* parent, int branchIndex);
     TreeNode* NewSegment(TreeNode* parent);
+    static bool IsLinked(const TreeNode* node);
 
     void GeometryPass();
     void UpdateGeometry(TreeNode* node);
@@ -48,11 +50,19 @@ private:
     void CountStatistics();
 
     float Age() const { return parameters.growthTime; }
+    float LevelFactor(int level);
 
     Tree& tree;
     TreeParameters& parameters;
     std::unique_ptr<NodeFigures[]> figures;
     TreeTraversalStack stack;
-    // maxChildren ^ ln(age + 10), fixed for one step.
+    // Terms of the sprouting decision that stay fixed for one step:
+    // maxChildren ^ ln(age + 10), and 1 / sqrt(age + 1) * 2.5.
     float densityDivisor;
+    float ageFactor;
+    // levelDecay ^ level by level, filled on first use.
+    std::vector<float> levelFactors;
+    // Set once a segment could not be linked to its full parent; such a
+    // segment and its chain are outside every walk from the root.
+    bool hasUnlinkedSegments;
 };

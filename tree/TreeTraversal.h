@@ -38,6 +38,31 @@ void WalkPostOrder(TreeNode* start, TreeTraversalStack& stack, Visit&& visit)
     }
 }
 
+// Post-order over the subtrees that include tells to enter: a segment for
+// which include is false is skipped together with everything below it.
+template <class Include, class Visit>
+void WalkPostOrderWhere(TreeNode* start, TreeTraversalStack& stack, Include&& include, Visit&& visit)
+{
+    stack.clear();
+    if (!include(start))
+        return;
+    stack.push_back({start, 0});
+    while (!stack.empty())
+    {
+        TreeTraversalFrame& top = stack.back();
+        if (top.nextChild < top.node->childCount)
+        {
+            TreeNode* child = top.node->children[top.nextChild++];
+            if (include(child))
+                stack.push_back({child, 0});
+            continue;
+        }
+        TreeNode* node = top.node;
+        stack.pop_back();
+        visit(node);
+    }
+}
+
 // The segment itself, then its children's subtrees in slot order. descend
 // tells, after the visit, whether to walk below the segment.
 template <class Visit, class Descend>
