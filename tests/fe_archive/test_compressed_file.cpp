@@ -1,0 +1,134 @@
+// Compressed single files ("VyFF1"): saving pays off or stays plain, reading
+// decodes, decrypts and verifies.
+#include "ArchiveTestSupport.h"
+
+#include <VyFileEngine/VyArchiveManager.h>
+#include <VyFileEngine/VyFile.h>
+
+using namespace archivetest;
+using namespace vyfe::archive;
+
+namespace {
+
+class CompressedFileTest : public ArchiveTest {
+protected:
+    VyResult Save(const Bytes& content, const std::string& target, unsigned short format) {
+        VyFile file;
+        Bytes copy = content;
+        if (file.OpenMemory(copy.data(), static_cast<unsigned>(copy.size()), true) != VyResultOk) return VyResultError;
+        return file.CloseFile(target.c_str(), format);
+    }
+    Bytes Load(const std::string& name, bool verify, VyResult* result) {
+        VyFile file;
+        *result = file.OpenCompressedFile(name.c_str(), verify);
+        Bytes out;
+        if (file.IsOpen()) {
+            out.resize(file.GetSize());
+            if (!out.empty()) file.Read(out.data(), static_cast<int>(out.size()));
+        }
+        file.CloseFile();
+        return out;
+    }
+};
+
+TEST_F(CompressedFileTest, SavedFormsAndTheirRoundTrips) {
+    struct Case {
+        const char* what;
+        Bytes content;
+        unsigned short format;
+        const char* password;
+        bool header;
+        uint16_t storedFormat;
+    };
+    const Case cases[] = {
+        {"plain format 0", RepetitiveBytes(3000), 0, nullptr, false, 0},
+        {"huffman pays", RepetitiveBytes(10000), VyFormatHuffman, nullptr, true, VyFormatHuffman},
+        {"lzj pays", RepetitiveBytes(10000), VyFormatLZJ, nullptr, true, VyFormatLZJ},
+        {"gain eaten by the header", RandomBytes(100, 1), VyFormatLZJ, nullptr, false, 0},
+        {"password only", RandomBytes(500, 2), 0, "pw", true, VyFormatEncrypted},
+        {"password, coding does not pay", RandomBytes(500, 3), VyFormatHuffman, "pw", true, VyFormatEncrypted},
+        {"password and lzj", RepetitiveBytes(9000), VyFormatLZJ, "pw", true, VyFormatLZJ | VyFormatEncrypted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string target = Lib("file.vff");
+        if (c.password) target += std::string("?") + c.password;
+        ASSERT_EQ(Save(c.content, target, c.format), VyResultOk);
+        const Bytes bytes = ReadBytes(Native("file.vff"));
+        const bool hasHeader = bytes.size() >= 6 && std::memcmp(bytes.data(), "VyFF1\0", 6) == 0;
+        EXPECT_EQ(hasHeader, c.header);
+        if (hasHeader) {
+            EXPECT_EQ(ReadU16(bytes.data() + 10), c.storedFormat);
+            EXPECT_EQ(ReadU32(bytes.data() + 6), bytes.size() - 24);
+            EXPECT_EQ(ReadU32(bytes.data() + 12), c.content.size());
+        } else {
+            EXPECT_EQ(bytes, c.content);
+        }
+        VyResult result = VyResultError;
+        EXPECT_EQ(Load(target, true, &result), c.content);
+        EXPECT_EQ(result, VyResultOk);
+    }
+    EXPECT_EQ(Boxes().okBoxes, 0);
+}
+
+TEST_F(CompressedFileTest, AFlippedByteIsCaughtByVerify) {
+    ASSERT_EQ(Save(RepetitiveBytes(10000), Lib("f.vff"), VyFormatLZJ), VyResultOk);
+    Bytes bytes = ReadBytes(Native("f.vff"));
+    bytes[bytes.size() - 3] ^= 0x10;
+    WriteBytes(Native("f.vff"), bytes);
+    VyResult result = VyResultOk;
+    Load(Lib("f.vff"), true, &result);
+    EXPECT_EQ(result, VyResultError);
+    EXPECT_EQ(Boxes().okBoxes, 1);
+}
+
+TEST_F(CompressedFileTest, DamagedHeadersAreRefused) {
+    Bytes header(24, 0);
+    std::memcpy(header.data(), "VyFF1\0", 6);
+    struct Case {
+        const char* what;
+        uint32_t stored, decoded;
+        uint16_t format;
+    } cases[] = {
+        {"stored size beyond the file", 1000, 1000, 0x01},
+        {"uncoded sizes disagree", 4, 4000, 0x01},
+        {"huge decoded size of a short block", 4, 0xFFFFFFF0u, 0x02},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file = header;
+        WriteU32(file.data() + 6, c.stored);
+        WriteU16(file.data() + 10, c.format);
+        WriteU32(file.data() + 12, c.decoded);
+        file.insert(file.end(), {1, 2, 3, 4});
+        WriteBytes(Native("bad.vff"), file);
+        VyResult result = VyResultOk;
+        EXPECT_TRUE(Load(Lib("bad.vff"), true, &result).empty());
+        EXPECT_EQ(result, VyResultError);
+    }
+}
+
+TEST_F(CompressedFileTest, PlainFilesOpenAsTheyAre) {
+    WriteBytes(Native("plain.txt"), TextBytes("just text"));
+    VyResult result = VyResultError;
+    EXPECT_EQ(Load(Lib("plain.txt"), true, &result), TextBytes("just text"));
+    EXPECT_EQ(result, VyResultOk);
+}
+
+TEST_F(CompressedFileTest, ArchivedTargetsBecomeObjectsWithoutHeader) {
+    const Bytes content = RepetitiveBytes(5000);
+    VyArchive creator{};
+    ASSERT_EQ(creator.Open(Lib("t.vya").c_str()), VyResultOk);
+    creator.Close();
+    ASSERT_EQ(Save(content, Lib("t.vya") + "\\obj?pw", VyFormatHuffman), VyResultOk);
+    VyArchive* archive = VyArchiveManager::Instance().OpenArchive(Lib("t.vya").c_str());
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(archive->FindFile("obj", true)->flags, VyFormatHuffman | VyFormatEncrypted);
+    EXPECT_EQ(ReadObject(*archive, "obj", "pw"), content);
+    VyArchiveManager::Instance().CloseArchive(archive);
+    VyResult result = VyResultError;
+    EXPECT_EQ(Load(Lib("t.vya") + "\\obj?pw", true, &result), content);
+    EXPECT_EQ(result, VyResultOk);
+}
+
+}  // namespace
