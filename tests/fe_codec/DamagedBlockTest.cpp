@@ -1,0 +1,102 @@
+// Damaged or hostile blocks that pass the header checks: the decoders must
+// reject them (no result, a log entry) without touching memory outside their
+// buffers; valid blocks are unaffected.
+#include "CodecTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace codectest;
+
+namespace {
+
+const std::string kBrokenTree = "FEHLER: Der Codebaum ist beschädigt, es kann nicht dekomprimiert werden.";
+const std::string kTruncated = "FEHLER: Die komprimierten Daten enden vorzeitig, es kann nicht dekomprimiert werden.";
+
+// Fixes the length byte after the block was changed.
+Bytes Sealed(Bytes block) {
+    block[2] = static_cast<uint8_t>(block.size());
+    return block;
+}
+
+TEST(DamagedBlocks, HuffmanBlockCutShortIsRejected) {
+    const Bytes input = EnglishLikeText(5000, 1);
+    const Bytes block = *HuffmanCompress(input);
+    for (size_t keep : {size_t{3}, size_t{5}, block.size() / 2, block.size() - 1}) {
+        TakeLogMessages();
+        EXPECT_FALSE(HuffmanDecompress(Sealed(Bytes(block.begin(), block.begin() + static_cast<long>(keep))), 5000))
+            << keep;
+        const auto log = TakeLogMessages();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_TRUE(log[0] == kTruncated || log[0] == kBrokenTree) << log[0];
+    }
+    TakeLogMessages();
+    EXPECT_FALSE(HuffmanDecompress(Bytes{0x2A, 0x02}, 5));
+    EXPECT_EQ(TakeLogMessages(), std::vector<std::string>{
+        "FEHLER: Der komprimierte Block ist zu kurz, es kann nicht dekomprimiert werden."});
+}
+
+TEST(DamagedBlocks, HuffmanTreesThatCannotDecodeAreRejected) {
+    struct Case {
+        const char* name;
+        Bytes block;
+    };
+    const Case cases[] = {
+        // 0 01000001: a lone leaf has no code
+        {"one leaf", Sealed({0x2A, 0x02, 0, 0x20, 0x80, 0xFF})},
+        // 1 0 01000001 0 01000001: the same byte value twice
+        {"symbol twice", Sealed({0x2A, 0x02, 0, 0x90, 0x48, 0x20, 0xFF})},
+        // only inner nodes: the tree never ends inside the block
+        {"endless inner nodes", Sealed(Bytes(40, 0xFF))},
+    };
+    for (const Case& c : cases) {
+        Bytes block = c.block;
+        block[0] = 0x2A;
+        block[1] = 0x02;
+        block = Sealed(block);
+        TakeLogMessages();
+        EXPECT_FALSE(HuffmanDecompress(block, 4)) << c.name;
+        EXPECT_EQ(TakeLogMessages(), std::vector<std::string>{kBrokenTree}) << c.name;
+    }
+}
+
+TEST(DamagedBlocks, LzjBlockCutShortOrFlippedNeverOverruns) {
+    const Bytes input = EnglishLikeText(20000, 2);
+    const Bytes block = *LZJCompress(input);
+    for (size_t keep = 4; keep < block.size(); keep += block.size() / 7)
+        EXPECT_FALSE(LZJDecompress(Sealed(Bytes(block.begin(), block.begin() + static_cast<long>(keep))), 20000));
+    // Flipped bits decode to something or are rejected; either way nothing
+    // outside the buffers is touched (the sanitizer build watches).
+    for (size_t at = 3; at < block.size(); at += 97) {
+        Bytes flipped = block;
+        flipped[at] ^= 0x10;
+        auto out = LZJDecompress(flipped, 20000);
+        if (out) {
+            EXPECT_EQ(out->size(), 20000u);
+        }
+    }
+}
+
+TEST(DamagedBlocks, ArithDataFlipsNeverOverrun) {
+    const Bytes input = EnglishLikeText(20000, 3);
+    const Bytes block = *ArithCompress(input);
+    for (size_t at = 0; at < block.size(); at += 101) {
+        Bytes flipped = block;
+        flipped[at] ^= 0x40;
+        auto out = ArithDecompress(flipped, 20000);
+        if (out) {
+            EXPECT_EQ(out->size(), 20000u);
+        }
+    }
+    // A cut block reads 0xFF beyond its end: it decodes to something or is
+    // rejected, but never reads outside.
+    ArithDecompress(Bytes(block.begin(), block.begin() + static_cast<long>(block.size() / 2)), 20000);
+}
+
+TEST(DamagedBlocks, ZeroLengthOutputNeedsNoData) {
+    const Bytes block = *HuffmanCompress(EnglishLikeText(1000, 1));
+    EXPECT_EQ(HuffmanDecompress(block, 0), Bytes{});
+    const Bytes lzj = *LZJCompress(EnglishLikeText(1000, 1));
+    EXPECT_EQ(LZJDecompress(lzj, 0), Bytes{});
+}
+
+}  // namespace
