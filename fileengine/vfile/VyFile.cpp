@@ -517,6 +517,7 @@ VyResult VyFile::CloseFile() {
     } else if ((m_mode & VyFileModeDisk) && !IsMemoryUsed()) {
         if (m_data == nullptr) {
             VyFE_WriteLogEntry("FEHLER: Datei wurde nie geöffnet.\t\t\tVyFile.CloseFile");
+            ResetFields();  // a failed open may have left its name copy behind
             return VyResultError;
         }
         if (FlushWriteBuffer() != VyResultOk) result = VyResultError;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
+#include <cctype>
+#include <cstdio>
+#include <vector>
 #include <string>
 
 namespace {
@@ -20,23 +22,45 @@ TEST_F(LogBook, StaysSilentUntilStarted) {
     EXPECT_FALSE(VyLogBookIsOpen());
 }
 
+// Splits the book into messages, checking each line's frame byte by byte:
+// "hh:mm:ss", a blank, two tabs, a blank, the message, one line feed.
+std::vector<std::string> MessagesOf(const std::string& book) {
+    std::vector<std::string> messages;
+    std::size_t at = 0;
+    while (at < book.size()) {
+        const std::size_t end = book.find('\n', at);
+        EXPECT_NE(end, std::string::npos) << "last line lacks its line feed";
+        if (end == std::string::npos) break;
+        const std::string line = book.substr(at, end - at);
+        EXPECT_GE(line.size(), 12u);
+        if (line.size() < 12) break;
+        for (std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u}) EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(line[i]))) << line;
+        EXPECT_EQ(line[2], ':');
+        EXPECT_EQ(line[5], ':');
+        EXPECT_EQ(line.substr(8, 4), " \t\t ");
+        messages.push_back(line.substr(12));
+        at = end + 1;
+    }
+    return messages;
+}
+
+bool IsStartEntry(const std::string& message) {
+    int day = 0, month = 0, year = 0;
+    char tail = 0;
+    return std::sscanf(message.c_str(), "Logbuch wird gestartet: %d.%d.%d%c", &day, &month, &year, &tail) == 3 &&
+           day >= 1 && day <= 31 && month >= 1 && month <= 12 && year >= 2024 &&
+           message == "Logbuch wird gestartet: " + std::to_string(day) + "." + std::to_string(month) + "." +
+                          std::to_string(year);  // no leading zeros
+}
+
 TEST_F(LogBook, LinesHaveTimeTwoTabsMessageAndOneLineFeed) {
     VyFE_SetFileSystemLogUp(true);
     VyFE_WriteLogEntry("FEHLER: Wert %d und Text '%s'.\t\t\tTest.Case", 42, "abc");
     VyFE_WriteLogEntry(nullptr);
     const std::string book = fetest::ReadLogBook();
-    const std::regex line(R"(\d\d:\d\d:\d\d \t\t ([^\n]*)\n)");
-    std::vector<std::string> messages;
-    std::string rest = book;
-    std::smatch match;
-    while (std::regex_search(rest, match, line, std::regex_constants::match_continuous)) {
-        messages.push_back(match[1]);
-        rest = match.suffix();
-    }
-    EXPECT_TRUE(rest.empty()) << "bytes outside the line format: " << rest;
+    const std::vector<std::string> messages = MessagesOf(book);
     ASSERT_EQ(messages.size(), 3u);
-    EXPECT_TRUE(std::regex_match(messages[0], std::regex(R"(Logbuch wird gestartet: [1-9]\d?\.[1-9]\d?\.\d{4})")))
-        << messages[0];
+    EXPECT_TRUE(IsStartEntry(messages[0])) << messages[0];
     EXPECT_EQ(messages[1], "FEHLER: Wert 42 und Text 'abc'.\t\t\tTest.Case");
     EXPECT_EQ(messages[2], "(Null)");
     EXPECT_EQ(book.find('\r'), std::string::npos);
