@@ -3,9 +3,17 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace {
+
+// XDRIVE_SETTLE_MS overrides the wait after moving a window (default 1000).
+int SettleMilliseconds()
+{
+    const char* text = std::getenv("XDRIVE_SETTLE_MS");
+    return text != nullptr ? std::atoi(text) : 1000;
+}
 
 int ShiftOf(unsigned long mask)
 {
@@ -45,7 +53,9 @@ bool CaptureWindow(Display* display, Window window, RgbImage& image)
     if (!IsFullyOnScreen(display, window, attributes)) {
         XMoveWindow(display, window, 0, 0);
         XSync(display, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The moved window shows its new contents only after the program has
+        // drawn and presented again (two frame ticks).
+        std::this_thread::sleep_for(std::chrono::milliseconds(SettleMilliseconds()));
     }
     XImage* shot = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
