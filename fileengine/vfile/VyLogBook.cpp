@@ -89,3 +89,13 @@ void VyLogBookShutdown() {
 }
 
 bool VyLogBookIsOpen() { return g_logBook.file != nullptr; }
+
+namespace {
+
+// Library unload (process end or unloading the shared library): the book
+// gets its closing entry. Kept in this file so every program that can log
+// also links the unload step, the static library's users included. Library
+// load needs nothing: the book starts silent and closed.
+__attribute__((destructor)) void VyLibraryDetach() { VyLogBookShutdown(); }
+
+}  // namespace

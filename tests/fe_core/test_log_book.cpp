@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <cctype>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <vector>
 #include <string>
@@ -93,6 +96,27 @@ TEST_F(LogBook, ShutdownWritesTheClosingEntryWhileEnabled) {
     const std::string book = fetest::ReadLogBook();
     EXPECT_NE(book.find(" \t\t Logbuch wird geschlossen.\n"), std::string::npos);
     EXPECT_FALSE(VyLogBookIsOpen());
+}
+
+TEST_F(LogBook, ProcessEndClosesTheBookWithItsLastEntry) {
+    std::filesystem::create_directories("unload");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A fresh process: the library's unload step runs at its normal exit.
+        if (chdir("unload") != 0) _exit(2);
+        VyFE_SetFileSystemLogUp(true);
+        VyFE_WriteLogEntry("INFO: child");
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::vector<std::string> messages = MessagesOf(fetest::ReadWholeFile("unload/VyFile.txt"));
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[1], "INFO: child");
+    EXPECT_EQ(messages[2], "Logbuch wird geschlossen.");
 }
 
 TEST_F(LogBook, OverlongMessagesAreCutToOneLineOf1023Characters) {
