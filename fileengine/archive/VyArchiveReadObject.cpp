@@ -9,6 +9,7 @@
 #include "fileengine/util/VyLogSafeName.h"
 
 #include <cstdlib>
+#include <optional>
 
 using namespace vyfe::archive;
 
@@ -115,7 +116,14 @@ void* VyArchive::GetFileData(const char* name, unsigned size, const char* passwo
         return nullptr;
     }
     if (*name == '\0') return nullptr;
-    VyArchiveTableSnapshot before(*this);
+    const bool inBatch = batchFile != nullptr;
+    const uint32_t countBefore = EntryCount();
+    std::optional<VyArchiveTableSnapshot> before;
+    if (!inBatch) before.emplace(*this);
+    auto undo = [&]() {
+        if (inBatch) DropEntriesFrom(countBefore);
+        else before->Restore(*this);
+    };
     VyArchiveDataHeader* entry = FindFile(name, false);
     if (entry == nullptr) return nullptr;
     if (entry->IsDirectory()) {
@@ -125,22 +133,27 @@ void* VyArchive::GetFileData(const char* name, unsigned size, const char* passwo
     if (entry->storedSize == 0 && size != 0) {
         void* zeros = std::calloc(size, 1);
         if (zeros == nullptr) {
-            before.Restore(*this);
+            undo();
             return nullptr;
         }
-        entry->storedSize = entry->decodedSize = size;
-        entry->checksum = VyFE_CreateHash64(zeros, static_cast<int>(size));
+        const uint32_t index = IndexOf(entry);
         bool stored = false;
-        if (batchFile != nullptr) {
-            uint32_t position = 0;
-            stored = AppendToBatch(zeros, size, &position);
-            if (stored) entry->offset = position;
-        } else {
-            const VyInsertFileToArchive insert{entry->name, zeros};
+        uint32_t position = entries[index].offset;
+        if (inBatch) stored = AppendToBatch(zeros, size, &position);
+        if (inBatch && !stored) {
+            undo();
+            std::free(zeros);
+            return nullptr;
+        }
+        entries[index].offset = position;
+        entries[index].storedSize = entries[index].decodedSize = size;
+        entries[index].checksum = VyFE_CreateHash64(zeros, static_cast<int>(size));
+        if (!inBatch) {
+            const VyInsertFileToArchive insert{entries[index].name, zeros};
             stored = RewriteArchive(&insert) == VyResultOk;
         }
         if (!stored) {
-            before.Restore(*this);
+            undo();
             std::free(zeros);
             return nullptr;
         }

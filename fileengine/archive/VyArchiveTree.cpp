@@ -179,3 +179,18 @@ void VyArchive::UnlinkFromSiblingTree(uint32_t index) {
     gone.left = gone.right = 0;
     if (gone.IsDirectory()) gone.offset = 0;
 }
+
+void VyArchive::DropEntriesFrom(uint32_t count) {
+    const uint32_t current = EntryCount();
+    if (entries == nullptr || count >= current) return;
+    for (uint32_t i = count; i < current; ++i) std::free(entries[i].name);
+    header.tableSize = count * VyArchiveEntrySize;
+    // links to the dropped entries were set by the lookup that created them
+    for (uint32_t i = 0; i < count; ++i) {
+        VyArchiveDataHeader& e = entries[i];
+        if (e.left >= count) e.left = 0;
+        if (e.right >= count) e.right = 0;
+        if (e.IsDirectory() && e.offset >= count * VyArchiveEntrySize) e.offset = 0;
+    }
+    listValid = false;
+}

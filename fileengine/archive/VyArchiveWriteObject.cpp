@@ -10,6 +10,7 @@
 #include "fileengine/util/VyLogSafeName.h"
 
 #include <cstdlib>
+#include <optional>
 
 using namespace vyfe::archive;
 
@@ -51,20 +52,28 @@ VyResult VyArchive::WriteFile(const char* pcObjectName, const char* password, co
     stored.Code(pFile, size, format);
     if (password != nullptr && (stored.Flags() & VyFormatEncrypted) && !stored.Encrypt(password)) return VyResultError;
 
-    VyArchiveTableSnapshot before(*this);
+    // outside a batch the rewrite reorders the table, so only a full copy can
+    // undo a failure; during a batch dropping the entries just created is enough
+    const bool inBatch = batchFile != nullptr;
+    const uint32_t countBefore = EntryCount();
+    std::optional<VyArchiveTableSnapshot> before;
+    if (!inBatch) before.emplace(*this);
+    auto undo = [&]() {
+        if (inBatch) DropEntriesFrom(countBefore);
+        else before->Restore(*this);
+        return VyResultError;
+    };
     VyArchiveDataHeader* entry = NamesAnObject(pcObjectName) ? FindFile(pcObjectName, false) : nullptr;
     if (entry == nullptr || entry->IsDirectory()) {
         VyFE_WriteLogEntry("FEHLER: Fehler beim erstellen des Dateibaums.\t\t\tVyArchive.WriteFile");
-        before.Restore(*this);
-        return VyResultError;
+        return undo();
     }
     const uint32_t index = IndexOf(entry);
-    if (batchFile != nullptr) {
+    if (inBatch) {
         uint32_t position = 0;
         if (!AppendToBatch(stored.Bytes(), stored.Size(), &position)) {
             VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyArchive.WriteFile");
-            before.Restore(*this);
-            return VyResultError;
+            return undo();
         }
         entry->offset = position;
     }
@@ -74,10 +83,7 @@ VyResult VyArchive::WriteFile(const char* pcObjectName, const char* password, co
     entry->checksum = checksum;
     if (!(format & VyFormatKeepTime)) VyFE_GetLocalTime(&entry->writeTime);
 
-    if (batchFile == nullptr && !StoreWithoutBatch(index, stored.Bytes())) {
-        before.Restore(*this);
-        return VyResultError;
-    }
+    if (!inBatch && !StoreWithoutBatch(index, stored.Bytes())) return undo();
     return VyResultOk;
 }
 

@@ -178,3 +178,30 @@ TEST_F(ArchiveRewriteTest, AFailedBatchCommitKeepsTheBatchForARetry) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ArchiveRewriteTest, AFailedBatchWriteLeavesNoEntryBehind) {
+    VyArchive archive{};
+    ASSERT_EQ(archive.Open(Lib("bw.vya").c_str()), VyResultOk);
+    archive.BeginBatchSave();
+    const Bytes small = RandomBytes(40, 12), big = RandomBytes(5000, 13);
+    ASSERT_EQ(archive.WriteFile("small", nullptr, small.data(), 40, 0), VyResultOk);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limited = saved;
+    limited.rlim_cur = 1000;  // the batch file cannot take the big object
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const VyResult result = archive.WriteFile("dir\\big", nullptr, big.data(), 5000, 0);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(result, VyResultError);
+    EXPECT_EQ(archive.FindFile("dir", true), nullptr);
+    EXPECT_EQ(archive.GetNumEntries(), 2u);
+    ASSERT_EQ(archive.FinishBatchSave(), VyResultOk);
+    EXPECT_EQ(archive.GetNumFiles(), 1u);
+    EXPECT_EQ(ReadObject(archive, "small"), small);
+    archive.Close();
+}
+
+}  // namespace

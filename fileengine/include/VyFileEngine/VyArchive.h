@@ -152,6 +152,7 @@ private:
     void InsertIntoTraverseList(uint32_t startIndex, uint32_t newIndex);
     void UnlinkFromSiblingTree(uint32_t index);
     void ReleaseTable();
+    void DropEntriesFrom(uint32_t count);
     bool EnsureCapacity(uint32_t count);
     uint32_t EntryCount() const { return header.tableSize / VyArchiveEntrySize; }
     VyResult OpenArchiveFile();
