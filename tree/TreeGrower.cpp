@@ -7,7 +7,8 @@
 #include "engine/core/ScalarMath.h"
 
 TreeGrower::TreeGrower(Tree& grownTree)
-    : tree(grownTree), parameters(grownTree.parameters), densityDivisor(1.0f), ageFactor(0.0f), hasUnlinkedSegments(false)
+    : tree(grownTree), parameters(grownTree.parameters), densityDivisor(1.0f), densityNodeCount(-1), density(0.0f), ageFactor(0.0f), lengthGrowth{}, hasUnlinkedSegments(false),
+      twistRotation(grownTree.parameters.twistAngle)
 {
 }
 
@@ -53,6 +54,13 @@ void TreeGrower::RunStep(float requestedTime, int stepIndex)
 
     const float exponent = static_cast<float>(std::log(static_cast<double>(age + 10.0f)));
     densityDivisor = Pow(static_cast<float>(parameters.maxChildren), exponent);
+    densityNodeCount = -1;
+    // Growth of an older segment per step, by its child count (0 ... 8).
+    for (int children = 0; children <= kTreeNodeMaxChildren; ++children)
+    {
+        lengthGrowth[children] = Max(0.01f, static_cast<float>(children) - 0.8f) /
+                                 static_cast<float>(parameters.maxChildren) * parameters.segmentLength / age;
+    }
     ageFactor = (1.0f / Sqrt(age + 1.0f)) * 2.5f;
 
     SproutPass();
@@ -137,9 +145,13 @@ void TreeGrower::TrySprouting(TreeNode* node)
     // The number of attempts is fixed when the visit begins, even though
     // each successful attempt adds a child.
     const int attempts = parameters.maxChildren - node->childCount;
+    if (attempts <= 0)
+        return;
+    // Positions and centre sums do not change during the pass.
+    const float alignment = Alignment(node);
     for (int attempt = 0; attempt < attempts; ++attempt)
     {
-        if (!DecideSprouting(node))
+        if (!DecideSprouting(node, alignment))
             continue;
         if (node->childCount <= 0)
             Extend(node, 1);
@@ -148,7 +160,7 @@ void TreeGrower::TrySprouting(TreeNode* node)
     }
 }
 
-bool TreeGrower::DecideSprouting(const TreeNode* node)
+bool TreeGrower::DecideSprouting(const TreeNode* node, float alignment)
 {
     const NodeFigures& own = FiguresOf(node);
     if (own.weightedDepth >= parameters.maxDepth)
@@ -161,7 +173,7 @@ bool TreeGrower::DecideSprouting(const TreeNode* node)
     else
         share = 1.0f / static_cast<float>(position);
     const float shape = share * share * 0.9f + 0.1f;
-    const float balance = Balance(node);
+    const float balance = Balance(alignment);
     const float levelFactor = LevelFactor(node->level);
 
     const float r = Random::NextFloat();
@@ -179,16 +191,25 @@ float TreeGrower::LevelFactor(int level)
     return levelFactors[static_cast<std::size_t>(level)];
 }
 
-// Segments leaning the same way as the whole tree sprout less. Positions and
-// centre sums are those of the previous geometry pass; a NaN balance (the
-// spruce's first step) clamps to 1.5.
-float TreeGrower::Balance(const TreeNode* node) const
+// How far a segment leans the same way as the whole tree. Positions and
+// centre sums are those of the previous geometry pass.
+float TreeGrower::Alignment(const TreeNode* node) const
 {
-    const float density = static_cast<float>(tree.nodeCount) / densityDivisor;
     const float x = node->position.x;
     const float z = node->position.z;
-    const float alignment =
-        (tree.centreSum.x * x + tree.centreSum.z * z) / Max(1.0f, x * x + z * z);
+    return (tree.centreSum.x * x + tree.centreSum.z * z) / Max(1.0f, x * x + z * z);
+}
+
+// Segments leaning with the tree sprout less, the more so the denser the
+// tree; a NaN balance (the spruce's second step) clamps to 1.5.
+float TreeGrower::Balance(float alignment)
+{
+    // The density changes only when a segment is added.
+    if (tree.nodeCount != densityNodeCount)
+    {
+        densityNodeCount = tree.nodeCount;
+        density = static_cast<float>(tree.nodeCount) / densityDivisor;
+    }
     float balance = 1.0f - density * alignment * 0.05f;
     if (!(balance < 1.5f))
         balance = 1.5f;
@@ -243,10 +264,13 @@ void TreeGrower::Extend(TreeNode* parent, int minimumCount)
         flattened.y = flattened.y / (static_cast<float>(parent->level) * parameters.flattening + 1.0f);
         flattened.Normalize();
 
-        node->direction = Normalized(RotateAboutAxis(flattened, angle, bendAxis));
+        // Both rotations by the bend share one sine and cosine, and every
+        // twist the ones of twistAngle: the same values, computed once.
+        const RotationAngle bend(angle);
+        node->direction = Normalized(RotateAboutAxis(flattened, bend, bendAxis));
         node->restDirection = node->direction;
-        const Vec3 twisted = RotateAboutAxis(parent->sideAxis, parameters.twistAngle, parent->direction);
-        node->sideAxis = Normalized(RotateAboutAxis(twisted, angle, bendAxis));
+        const Vec3 twisted = RotateAboutAxis(parent->sideAxis, twistRotation, parent->direction);
+        node->sideAxis = Normalized(RotateAboutAxis(twisted, bend, bendAxis));
 
         const float birthDraw = Random::NextFloat();
         node->birthTime = birthDraw * 0.2f + (std::trunc(age - 0.00001f) + 0.3f);
@@ -291,16 +315,44 @@ void TreeGrower::Sprout(TreeNode* parent, int branchIndex)
 
 void TreeGrower::GeometryPass()
 {
-    WalkPreOrder(&tree.root, stack, [this](TreeNode* node) { UpdateGeometry(node); });
+    if (hasUnlinkedSegments)
+    {
+        WalkPreOrder(&tree.root, stack, [this](TreeNode* node) {
+            PlaceOnParent(node);
+            AddToCentreSum(node);
+            BendAndLengthen(node);
+        });
+        return;
+    }
+    // A segment's bend and length depend on nothing else in this pass, and
+    // its position only on its parent's, which lies before it in the pool.
+    // So the pool is walked in order (where the divisions and square roots of
+    // neighbouring segments overlap), and only the centre sums, whose float
+    // additions must follow the pre-order, take the walk from the root.
+    BendAndLengthen(&tree.root);
+    for (int i = 0; i < tree.nodeCount; ++i)
+    {
+        TreeNode* node = &tree.nodePool[i];
+        BendAndLengthen(node);
+        PlaceOnParent(node);
+    }
+    WalkPreOrder(&tree.root, stack, [this](TreeNode* node) { AddToCentreSum(node); });
 }
 
-void TreeGrower::UpdateGeometry(TreeNode* node)
+void TreeGrower::PlaceOnParent(TreeNode* node)
 {
     if (node->parent != nullptr)
         node->position = node->parent->direction * node->parent->length + node->parent->position;
+}
+
+void TreeGrower::AddToCentreSum(const TreeNode* node)
+{
     tree.centreSum.x += node->position.x;
     tree.centreSum.z += node->position.z;
+}
 
+void TreeGrower::BendAndLengthen(TreeNode* node)
+{
     const float age = Age();
     const float ownAge = age - node->birthTime;
     Vec3 bent = node->restDirection;
@@ -313,16 +365,12 @@ void TreeGrower::UpdateGeometry(TreeNode* node)
     }
     else
     {
-        node->length = Max(0.01f, static_cast<float>(node->childCount) - 0.8f) /
-                           static_cast<float>(parameters.maxChildren) * parameters.segmentLength / age +
-                       node->length;
+        // max(0.01, childCount - 0.8) / maxChildren * segmentLength / age,
+        // evaluated once per step for each child count.
+        node->length = lengthGrowth[node->childCount] + node->length;
     }
 }
 
-// A segment's thickness depends only on its children, and children always
-// lie after their parent in the pool: walking the pool backwards and the
-// root last gives exactly the post-order results, without the stack. A tree
-// with unlinked segments takes the walk from the root, which skips them.
 void TreeGrower::ThicknessPass()
 {
     if (hasUnlinkedSegments)

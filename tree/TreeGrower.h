@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -36,15 +37,18 @@ private:
 
     void SproutPass();
     void TrySprouting(TreeNode* node);
-    bool DecideSprouting(const TreeNode* node);
-    float Balance(const TreeNode* node) const;
+    bool DecideSprouting(const TreeNode* node, float alignment);
+    float Alignment(const TreeNode* node) const;
+    float Balance(float alignment);
     void Extend(TreeNode* parent, int minimumCount);
     void Sprout(TreeNode* parent, int branchIndex);
     TreeNode* NewSegment(TreeNode* parent);
     static bool IsLinked(const TreeNode* node);
 
     void GeometryPass();
-    void UpdateGeometry(TreeNode* node);
+    void PlaceOnParent(TreeNode* node);
+    void AddToCentreSum(const TreeNode* node);
+    void BendAndLengthen(TreeNode* node);
     void ThicknessPass();
     void UpdateThickness(TreeNode* node);
     void CountStatistics();
@@ -59,10 +63,15 @@ private:
     // Terms of the sprouting decision that stay fixed for one step:
     // maxChildren ^ ln(age + 10), and 1 / sqrt(age + 1) * 2.5.
     float densityDivisor;
+    std::int32_t densityNodeCount;  // nodeCount the cached density belongs to
+    float density;                  // nodeCount / densityDivisor
     float ageFactor;
+    float lengthGrowth[kTreeNodeMaxChildren + 1];
     // levelDecay ^ level by level, filled on first use.
     std::vector<float> levelFactors;
     // Set once a segment could not be linked to its full parent; such a
     // segment and its chain are outside every walk from the root.
     bool hasUnlinkedSegments;
+    // Sine and cosine of the side-axis twist of every continuation segment.
+    RotationAngle twistRotation;
 };

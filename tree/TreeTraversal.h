@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "tree/TreeNode.h"
@@ -15,52 +16,56 @@ struct TreeTraversalFrame
     int nextChild;
 };
 
+// Storage for the frames; reused between walks so that a walk allocates
+// only when a tree is deeper than any walked before.
 using TreeTraversalStack = std::vector<TreeTraversalFrame>;
 
-// Children's subtrees in slot order, then the segment itself.
-template <class Visit>
-void WalkPostOrder(TreeNode* start, TreeTraversalStack& stack, Visit&& visit)
+namespace TreeTraversalDetail
 {
-    stack.clear();
-    stack.push_back({start, 0});
-    while (!stack.empty())
-    {
-        TreeTraversalFrame& top = stack.back();
-        if (top.nextChild < top.node->childCount)
-        {
-            TreeNode* child = top.node->children[top.nextChild++];
-            stack.push_back({child, 0});
-            continue;
-        }
-        TreeNode* node = top.node;
-        stack.pop_back();
-        visit(node);
-    }
+// The walks keep the top of the stack in a local index (which the visitor
+// cannot touch, so it stays in a register) and grow the storage on demand.
+inline TreeTraversalFrame* Reserve(TreeTraversalStack& stack, std::size_t needed)
+{
+    if (stack.size() < needed)
+        stack.resize(needed < 64 ? 64 : needed * 2);
+    return stack.data();
 }
+}  // namespace TreeTraversalDetail
 
-// Post-order over the subtrees that include tells to enter: a segment for
-// which include is false is skipped together with everything below it.
+// Post-order over the subtrees that include lets in: a segment for which
+// include is false is skipped together with everything below it. Children's
+// subtrees come in slot order, then the segment itself.
 template <class Include, class Visit>
 void WalkPostOrderWhere(TreeNode* start, TreeTraversalStack& stack, Include&& include, Visit&& visit)
 {
-    stack.clear();
     if (!include(start))
         return;
-    stack.push_back({start, 0});
-    while (!stack.empty())
+    TreeTraversalFrame* frames = TreeTraversalDetail::Reserve(stack, 1);
+    std::size_t depth = 0;
+    frames[depth++] = {start, 0};
+    while (depth > 0)
     {
-        TreeTraversalFrame& top = stack.back();
+        TreeTraversalFrame& top = frames[depth - 1];
         if (top.nextChild < top.node->childCount)
         {
             TreeNode* child = top.node->children[top.nextChild++];
             if (include(child))
-                stack.push_back({child, 0});
+            {
+                frames = TreeTraversalDetail::Reserve(stack, depth + 1);
+                frames[depth++] = {child, 0};
+            }
             continue;
         }
         TreeNode* node = top.node;
-        stack.pop_back();
+        --depth;
         visit(node);
     }
+}
+
+template <class Visit>
+void WalkPostOrder(TreeNode* start, TreeTraversalStack& stack, Visit&& visit)
+{
+    WalkPostOrderWhere(start, stack, [](TreeNode*) { return true; }, visit);
 }
 
 // The segment itself, then its children's subtrees in slot order. descend
@@ -68,23 +73,27 @@ void WalkPostOrderWhere(TreeNode* start, TreeTraversalStack& stack, Include&& in
 template <class Visit, class Descend>
 void WalkPreOrder(TreeNode* start, TreeTraversalStack& stack, Visit&& visit, Descend&& descend)
 {
-    stack.clear();
     visit(start);
     if (!descend(start))
         return;
-    stack.push_back({start, 0});
-    while (!stack.empty())
+    TreeTraversalFrame* frames = TreeTraversalDetail::Reserve(stack, 1);
+    std::size_t depth = 0;
+    frames[depth++] = {start, 0};
+    while (depth > 0)
     {
-        TreeTraversalFrame& top = stack.back();
+        TreeTraversalFrame& top = frames[depth - 1];
         if (top.nextChild >= top.node->childCount)
         {
-            stack.pop_back();
+            --depth;
             continue;
         }
         TreeNode* child = top.node->children[top.nextChild++];
         visit(child);
         if (descend(child))
-            stack.push_back({child, 0});
+        {
+            frames = TreeTraversalDetail::Reserve(stack, depth + 1);
+            frames[depth++] = {child, 0};
+        }
     }
 }
 

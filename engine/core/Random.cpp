@@ -6,16 +6,6 @@ constexpr int kShift = 397;
 constexpr std::uint32_t kMatrixA = 0x9908b0dfu;
 constexpr std::uint32_t kUpperMask = 0x80000000u;
 constexpr std::uint32_t kLowerMask = 0x7fffffffu;
-constexpr double kWordToUnit = 2.328306437e-10;
-
-std::uint32_t Temper(std::uint32_t y)
-{
-    y ^= y >> 11;
-    y ^= (y << 7) & 0x9d2c5680u;
-    y ^= (y << 15) & 0xefc60000u;
-    y ^= y >> 18;
-    return y;
-}
 }  // namespace
 
 std::uint32_t Random::state[Random::kStateSize] = {};
@@ -46,19 +36,4 @@ void Random::Twist()
             next ^= kMatrixA;
         state[i] = next;
     }
-}
-
-std::uint32_t Random::NextWord()
-{
-    if (position >= kStateSize)
-    {
-        Twist();
-        position = 0;
-    }
-    return Temper(state[position++]);
-}
-
-float Random::NextFloat()
-{
-    return static_cast<float>(static_cast<double>(NextWord()) * kWordToUnit);
 }

@@ -14,11 +14,27 @@ public:
     static void Seed(std::uint32_t seed);
 
     // Next tempered 32-bit word.
-    static std::uint32_t NextWord();
+    static std::uint32_t NextWord()
+    {
+        if (position >= kStateSize)
+        {
+            Twist();
+            position = 0;
+        }
+        std::uint32_t y = state[position++];
+        y ^= y >> 11;
+        y ^= (y << 7) & 0x9d2c5680u;
+        y ^= (y << 15) & 0xefc60000u;
+        y ^= y >> 18;
+        return y;
+    }
 
     // Next word scaled by 2.328306437e-10 in double and rounded to float:
     // a value in [0, 1], where the 128 largest words give exactly 1.
-    static float NextFloat();
+    static float NextFloat()
+    {
+        return static_cast<float>(static_cast<double>(NextWord()) * 2.328306437e-10);
+    }
 
 private:
     static constexpr int kStateSize = 624;

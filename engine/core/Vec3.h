@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 struct Matrix;
 
 // Three-component float vector; exactly three floats, no padding component.
@@ -35,7 +37,16 @@ struct Vec3
     }
 
     // Scales to unit length in place; a zero vector becomes NaN (no guard).
-    void Normalize();
+    // The squared length is summed in float; its reciprocal square root is
+    // taken in double and rounded to float before scaling.
+    void Normalize()
+    {
+        const float squaredLength = x * x + y * y + z * z;
+        const float scale = static_cast<float>(1.0 / std::sqrt(static_cast<double>(squaredLength)));
+        x *= scale;
+        y *= scale;
+        z *= scale;
+    }
 };
 
 static_assert(sizeof(Vec3) == 3 * sizeof(float), "Vec3 must hold exactly three floats");
@@ -49,14 +60,60 @@ inline Vec3 Cross(const Vec3& a, const Vec3& b)
     return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
-// The squared length is summed in float; its reciprocal square root is taken
-// in double and rounded to float before scaling. Zero length gives NaN.
-Vec3 Normalized(const Vec3& v);
+// Normalize on a copy. Zero length gives NaN.
+inline Vec3 Normalized(const Vec3& v)
+{
+    Vec3 result = v;
+    result.Normalize();
+    return result;
+}
 
 // Applies the upper-left 3 x 3 block of the matrix; translation is ignored.
 Vec3 TransformDirection(const Vec3& v, const Matrix& m);
 
-// Turns v by angle (radians) about axis, right-handed. The axis is used as
-// given, without normalising. Sine and cosine of the negated angle and all
-// sums are double; products of two axis components are float.
-Vec3 RotateAboutAxis(const Vec3& v, float angle, const Vec3& axis);
+// Sine and cosine of the negated angle in double, as the rotation about an
+// axis uses them; several rotations by one angle can share them.
+struct RotationAngle
+{
+    double sine;
+    double cosine;
+
+    explicit RotationAngle(float angle)
+        : sine(std::sin(static_cast<double>(-angle))), cosine(std::cos(static_cast<double>(-angle)))
+    {
+    }
+};
+
+// Turns v by the angle about axis, right-handed. The axis is used as given,
+// without normalising. Sine, cosine and all sums are double; products of two
+// axis components are float; each result is rounded to float.
+inline Vec3 RotateAboutAxis(const Vec3& v, const RotationAngle& angle, const Vec3& axis)
+{
+    const double s = angle.sine;
+    const double k = angle.cosine;
+    const double t = 1.0 - k;
+    const double a = axis.x;
+    const double b = axis.y;
+    const double c = axis.z;
+    // Products of two axis components are rounded to float on purpose.
+    const double aa = axis.x * axis.x;
+    const double ab = axis.x * axis.y;
+    const double ac = axis.x * axis.z;
+    const double bb = axis.y * axis.y;
+    const double bc = axis.y * axis.z;
+    const double cc = axis.z * axis.z;
+    const double x = v.x;
+    const double y = v.y;
+    const double z = v.z;
+
+    const double rx = (aa * t + k) * x + (ab * t + c * s) * y + (ac * t - b * s) * z;
+    const double ry = (ab * t - c * s) * x + (bb * t + k) * y + (bc * t + a * s) * z;
+    const double rz = (ac * t + b * s) * x + (bc * t - a * s) * y + (cc * t + k) * z;
+    return Vec3(static_cast<float>(rx), static_cast<float>(ry), static_cast<float>(rz));
+}
+
+// Turns v by angle (radians) about axis; see the form above.
+inline Vec3 RotateAboutAxis(const Vec3& v, float angle, const Vec3& axis)
+{
+    return RotateAboutAxis(v, RotationAngle(angle), axis);
+}
