@@ -10,6 +10,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 VYARC = None
@@ -277,18 +278,29 @@ ODD_TREE = {
 
 
 class ArchiveRoundTripTest(VyarcCase):
-    """create, list, extract, cat on a tree with odd names and a 20 MiB file."""
+    """create, list, extract, cat on a tree with odd names and a 20 MiB file.
+    The archive is made once for the class; tests that change it use a copy."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.class_dir = tempfile.mkdtemp(prefix="ArchiveRoundTrip-", dir=os.getcwd())
+        files = dict(ODD_TREE)
+        files["big/twenty.bin"] = text_bytes(20 * 1024 * 1024, 13)
+        cls.files = files
+        for name, data in files.items():
+            write(os.path.join(cls.class_dir, "src", name), data)
+        os.makedirs(os.path.join(cls.class_dir, "src", "emptydir"))
+        cls.shared_archive = os.path.join(cls.class_dir, "tree.vya")
+        run("create", cls.shared_archive, "src", cwd=cls.class_dir, check=0)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.class_dir, ignore_errors=True)
 
     def setUp(self):
         super().setUp()
-        self.src = self.path("src")
-        files = dict(ODD_TREE)
-        files["big/twenty.bin"] = text_bytes(20 * 1024 * 1024, 13)
-        self.files = files
-        self.make_tree(self.src, files)
-        os.makedirs(self.path("src", "emptydir"))
-        self.archive = self.path("tree.vya")
-        run("create", self.archive, "src", cwd=self.dir, check=0)
+        self.src = os.path.join(self.class_dir, "src")
+        self.archive = self.shared_archive
 
     def test_list_names_every_object(self):
         names = self.listing(self.archive)
@@ -340,16 +352,18 @@ class ArchiveRoundTripTest(VyarcCase):
         self.assertEqual(run("cat", self.archive, "src/docs").returncode, 1)
 
     def test_create_refuses_existing_archive_without_force(self):
-        before = read(self.archive)
-        result = run("create", self.archive, "src/top.bin", cwd=self.dir)
+        archive = self.path("copy.vya")
+        shutil.copyfile(self.archive, archive)
+        before = read(archive)
+        result = run("create", archive, "src/top.bin", cwd=self.class_dir)
         self.assertEqual(result.returncode, 1)
         self.assertIn(b"--force", result.stderr)
-        self.assertEqual(read(self.archive), before)
-        run("create", "--force", "--huffman", self.archive, "src/docs", cwd=self.dir, check=0)
-        names = self.listing(self.archive)
+        self.assertEqual(read(archive), before)
+        run("create", "--force", "--huffman", archive, "src/docs", cwd=self.class_dir, check=0)
+        names = self.listing(archive)
         self.assertIn("src/docs/readme.txt", names)
         self.assertNotIn("src/top.bin", names)
-        self.assertIn("huffman", self.long_listing(self.archive))
+        self.assertIn("huffman", self.long_listing(archive))
 
     def test_test_command_on_good_archive(self):
         result = run("test", self.archive, check=0)
@@ -607,6 +621,78 @@ class BatchWriteTest(VyarcCase):
         self.assertEqual(len([n for n in names if not n.endswith("/")]), 10_000)
         self.assertEqual(run("cat", self.path("many.vya"), "many/d042/f017.txt", check=0).stdout,
                          b"file 42 17 " * 5)
+
+
+class TerminalTest(VyarcCase):
+    """Progress bar and password prompt appear only on a terminal."""
+
+    def run_on_terminal(self, args, typed=b"", env_extra=None):
+        """Runs vyarc with standard input and error on a pseudo-terminal;
+        returns (status, everything the terminal showed)."""
+        import pty
+        import select
+        master, slave = pty.openpty()
+        env = dict(os.environ)
+        env.pop("VYARC_PASSWORD", None)
+        env.update(env_extra or {})
+        process = subprocess.Popen([VYARC, *args], stdin=slave, stdout=subprocess.DEVNULL, stderr=slave,
+                                   env=env, cwd=self.dir)
+        os.close(slave)
+        shown = b""
+        pending = typed
+        answered = 0
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([master], [], [], 0.2)
+            if ready:
+                try:
+                    chunk = os.read(master, 4096)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                shown += chunk
+                # one line per prompt, written only once the prompt is shown
+                if pending and shown.count(b"Password") > answered:
+                    answered += 1
+                    line, _, pending = pending.partition(b"\n")
+                    os.write(master, line + b"\n")
+            elif process.poll() is not None:
+                break
+        if process.poll() is None:
+            process.kill()  # stuck waiting for input: fail, do not hang
+        process.wait(timeout=10)
+        os.close(master)
+        return process.returncode, shown
+
+    def test_progress_bar_only_on_terminal_and_without_quiet(self):
+        for i in range(50):
+            write(self.path("src", f"f{i}.txt"), text_bytes(20_000, i))
+        status, shown = self.run_on_terminal(["create", "a.vya", "src"])
+        self.assertEqual(status, 0, shown)
+        self.assertIn(b"50/50 objects", shown)
+        status, shown = self.run_on_terminal(["extract", "a.vya", "-C", "out", "--quiet"])
+        self.assertEqual(status, 0, shown)
+        self.assertNotIn(b"objects", shown)
+        piped = run("extract", "a.vya", "-C", "out2", cwd=self.dir, check=0)
+        self.assertEqual(piped.stderr, b"")
+
+    def test_password_prompt_without_echo(self):
+        data = text_bytes(2000, 30)
+        write(self.path("plain"), data)
+        status, shown = self.run_on_terminal(["crypt", "plain", "secret"], typed=b"typed secret\n")
+        self.assertEqual(status, 0, shown)
+        self.assertIn(b"Password: ", shown)
+        self.assertNotIn(b"typed secret", shown)
+        back = run("crypt", self.path("secret"), self.path("back"), env_extra={"VYARC_PASSWORD": "typed secret"},
+                   check=0)
+        self.assertEqual(read(self.path("back")), data)
+        # writing asks twice; answers that differ are refused
+        write(self.path("f.txt"), data)
+        status, shown = self.run_on_terminal(["create", "--encrypt", "e.vya", "f.txt"], typed=b"one\ntwo\n")
+        self.assertEqual(status, 1, shown)
+        self.assertIn(b"differ", shown)
+        self.assertFalse(os.path.exists(self.path("e.vya")))
 
 
 def main():

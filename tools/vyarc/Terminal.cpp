@@ -46,7 +46,7 @@ public:
 #if defined(_WIN32)
         SetConsoleMode(input_, saved_);
 #else
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
 #endif
     }
     EchoOff(const EchoOff&) = delete;
@@ -66,12 +66,14 @@ private:
 
 std::optional<std::string> ReadLineWithoutEcho(const char* prompt) {
     if (!IsTerminal(stdin)) return std::nullopt;
-    std::fputs(prompt, stderr);
-    std::fflush(stderr);
     std::string line;
     bool gotLine = false;
     {
+        // Echo goes off before the prompt shows, so nothing typed in answer
+        // to it can appear on the screen.
         EchoOff echoOff;
+        std::fputs(prompt, stderr);
+        std::fflush(stderr);
         gotLine = static_cast<bool>(std::getline(std::cin, line));
     }
     std::fputs("\n", stderr);
