@@ -1,6 +1,7 @@
 #include "engine/graphics/Shader.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RenderStateCache.h"
 #include "engine/graphics/Resource.h"
 #include "engine/graphics/UniformManager.h"
 
@@ -24,6 +25,9 @@ Shader::~Shader() {
   VyE::ResourceManager::ReleaseResource(geometryStage);
   VyE::ResourceManager::ReleaseResource(fragmentStage);
   glUseProgram(0);
+  // the state cache must not go on naming this object as the current program
+  // (a later Shader at the same address would never be made current)
+  if (RenderStateCache::CurrentProgram() != nullptr) RenderStateCache::UseProgram(nullptr);
   if (program) glDeleteProgram(program);
 }
 

@@ -65,7 +65,14 @@ void UploadImage(const TextureImage& image, const TextureFormat& format) {
 } // namespace
 
 Texture::~Texture() {
-  if (texture) glDeleteTextures(1, &texture);
+  if (!texture) return;
+  // deleting a bound texture unbinds it; the state cache has to follow, or a
+  // new texture that reuses the name would never be bound
+  if (RenderStateCache::BoundTexture() == texture) {
+    RenderStateCache::SetActiveTexture(0);
+    RenderStateCache::BindTexture(GL_TEXTURE_2D, 0);
+  }
+  glDeleteTextures(1, &texture);
 }
 
 bool Texture::LoadTGA(ImageSource& source, TextureImage& image) {

@@ -172,3 +172,19 @@ TEST_F(ShaderProgram, UniformLocationTable) {
   delete program;
   testing::internal::GetCapturedStdout();
 }
+
+TEST_F(ShaderProgram, DestroyingTheCurrentProgramClearsTheCache) {
+  testing::internal::CaptureStdout();
+  Shader* program = LoadShaderProgram(DemoVertexSource, PlainFragmentSource);
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(program, nullptr);
+  RenderStateCache::UseProgram(program);
+  EXPECT_EQ(RenderStateCache::CurrentProgram(), program);
+  testing::internal::CaptureStdout();
+  delete program;
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(RenderStateCache::CurrentProgram(), nullptr);
+  GLint current = -1;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+  EXPECT_EQ(current, 0);
+}

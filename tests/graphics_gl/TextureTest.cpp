@@ -225,3 +225,16 @@ TEST_F(Textures, FloatingPointRawTexture) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(back[i], texel[i]);
   Release(texture);
 }
+
+TEST_F(Textures, DeletingABoundTextureClearsTheCachedBinding) {
+  WriteFile("bound.vyt", RawFileHeader(0x303, 2, 2, 1, 1, 0));
+  Texture* texture = Load("bound.vyt");
+  ASSERT_NE(texture, nullptr);
+  RenderStateCache::SetActiveTexture(0);
+  RenderStateCache::BindTexture(GL_TEXTURE_2D, texture->texture);
+  Release(texture);
+  EXPECT_EQ(RenderStateCache::BoundTexture(), 0u);
+  GLint bound = -1;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(bound, 0);
+}
