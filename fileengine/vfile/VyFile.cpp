@@ -384,26 +384,34 @@ VyResult VyFile::WriteToMemory(const unsigned char* pIn, unsigned count) {
         VyFE_WriteLogEntry("FEHLER: Die angegebene Größe '%i' ist ungültig.\t\t\tVyFile.Write", static_cast<int>(count));
         return VyResultError;
     }
-    if (end > m_size) {
-        // Grow exactly to the end of the write. A caller's block is never
-        // reallocated: the file moves to a copy of its own instead.
-        void* grown = (m_mode & VyFileModeCopy) ? std::realloc(m_data, static_cast<std::size_t>(end))
-                                                 : std::malloc(static_cast<std::size_t>(end));
-        if (grown == nullptr) {
-            VyFE_WriteLogEntry(
-                "FEHLER: Es konnte kein Speicher der Größe '%d' reserviert werden.\t\t\tVyFile.Write",
-                static_cast<int>(end));
-            return VyResultError;
-        }
-        if (!(m_mode & VyFileModeCopy)) {
-            std::memcpy(grown, m_data, m_size);
-            m_mode |= VyFileModeCopy;
-        }
-        m_data = grown;
-        m_size = static_cast<std::uint32_t>(end);
-    }
+    if (end > WindowEnd(m_start, m_size) && GrowMemory(static_cast<std::uint32_t>(end)) != VyResultOk)
+        return VyResultError;
     std::memcpy(static_cast<unsigned char*>(m_data) + m_cursor, pIn, count);
     m_cursor += count;
+    return VyResultOk;
+}
+
+// Grows the content exactly to the absolute position end. Only a block the
+// file owns is reallocated; a caller's block or a primary's storage is left
+// alone and the file moves to a copy of its own.
+VyResult VyFile::GrowMemory(std::uint32_t end) {
+    const bool ownsBlock = (m_mode & VyFileModeCopy) != 0 && !m_primaryOwned;
+    const std::uint32_t grownSize = end - m_start;
+    void* grown = ownsBlock ? std::realloc(m_data, end) : std::malloc(grownSize);
+    if (grown == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Es konnte kein Speicher der Größe '%d' reserviert werden.\t\t\tVyFile.Write",
+                           static_cast<int>(end));
+        return VyResultError;
+    }
+    if (!ownsBlock) {
+        std::memcpy(grown, static_cast<const unsigned char*>(m_data) + m_start, m_size);
+        m_cursor -= m_start;
+        m_start = 0;
+        m_mode |= VyFileModeCopy;
+        m_primaryOwned = false;
+    }
+    m_data = grown;
+    m_size = grownSize;
     return VyResultOk;
 }
 

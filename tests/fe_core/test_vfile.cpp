@@ -258,6 +258,26 @@ TEST_F(VirtualFile, DamagedChunkSizesStopAtTheEnd) {
     EXPECT_EQ(file.GetCursor(), 0u);
 }
 
+TEST_F(VirtualFile, GrowingASubFileNeverReallocatesThePrimary) {
+    for (bool primaryCopies : {false, true}) {
+        char block[6] = {'a', 'b', 'c', 'd', 'e', 'f'};
+        VyFile primary;
+        ASSERT_EQ(primary.OpenMemory(block, 6, primaryCopies), VyResultOk);
+        VyFile window;
+        ASSERT_EQ(window.OpenFile(&primary, 2, 3), VyResultOk);
+        ASSERT_EQ(window.Seek(1, VyVFileSeekBegin), VyResultOk);
+        EXPECT_EQ(window.Write("XYZ", 3), VyResultOk);  // passes the window's end
+        EXPECT_EQ(window.GetSize(), 4u);
+        EXPECT_EQ(window.GetCursor(), 4u);
+        EXPECT_EQ(std::string(static_cast<char*>(window.GetBuffer()), 4), "cXYZ");
+        EXPECT_EQ(window.CloseFile(), VyResultOk);  // releases its own copy
+        EXPECT_EQ(std::string(block, 6), "abcdef");
+        char all[6];
+        ASSERT_EQ(primary.Read(all, 6), VyResultOk);
+        EXPECT_EQ(std::string(all, 6), "abcdef");
+    }
+}
+
 TEST_F(VirtualFile, SubFileBoundsAreChecked) {
     char block[10] = {};
     VyFile primary;

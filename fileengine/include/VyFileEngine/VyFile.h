@@ -105,6 +105,7 @@ private:
     VyResult FlushWriteBuffer();
     VyResult WriteToDisk(const unsigned char* pIn, unsigned count);
     VyResult WriteToMemory(const unsigned char* pIn, unsigned count);
+    VyResult GrowMemory(std::uint32_t end);
     bool IsSubFile() const { return m_primaryOwned; }
     void ReleaseNameAndBuffer();
     void ResetFields();
