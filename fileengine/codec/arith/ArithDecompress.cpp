@@ -23,19 +23,66 @@ bool TableIsUsable(const uint32_t counts[256], uint32_t outputLength) {
     return sum != 0 && sum <= outputLength;
 }
 
-bool DecodeBytes(RangeDecoder& decoder, const SymbolLookup& model, uint8_t* out, uint32_t size) {
+// With at most 2^23 output bytes, range / length is at least 1 after every
+// renormalisation (range > 2^23); only longer outputs need the zero check.
+template <bool kLongOutput>
+bool DecodeBytes(RangeDecoder decoder, const SymbolLookup& model, uint8_t* __restrict out, uint32_t size) {
     const InvariantDivider byTotal(size);
     const uint32_t total = model.Total();
     for (uint32_t i = 0; i < size; ++i) {
         const uint32_t unit = byTotal.Divide(decoder.Range());
-        if (unit == 0) return false;
+        if (kLongOutput && unit == 0) return false;
         const uint32_t target = decoder.Low() / unit;
         if (target >= total) return false;
-        const unsigned s = model.Find(target);
-        out[i] = static_cast<uint8_t>(s);
-        decoder.Consume(model.Cumulative(s), model.Count(s), unit);
+        const SymbolInterval hit = model.Find(target);
+        out[i] = static_cast<uint8_t>(hit.symbol);
+        decoder.Consume(hit.cumulative, hit.count, unit);
     }
     return true;
+}
+
+// For long outputs the unit (range / length) stays small: at most 2^31
+// divided by the length. Dividing by it through a table of reciprocals,
+// q = (x * m) >> 63 with m = floor(2^63 / unit) + 1 (exact for x < 2^32),
+// takes the division off the critical path of the decoding loop.
+class UnitReciprocals {
+public:
+    static constexpr uint32_t kMinOutput = 1u << 19;  // at most 4096 units
+
+    explicit UnitReciprocals(uint32_t size) : count_(kTopValue / size + 1), magic_(new uint64_t[count_]) {
+        magic_[0] = 0;
+        for (uint32_t u = 1; u < count_; ++u) magic_[u] = (uint64_t{1} << 63) / u + 1;
+    }
+
+    uint32_t Divide(uint32_t x, uint32_t unit) const {
+        return static_cast<uint32_t>((static_cast<unsigned __int128>(x) * magic_[unit]) >> 63);
+    }
+
+private:
+    uint32_t count_;
+    std::unique_ptr<uint64_t[]> magic_;
+};
+
+bool DecodeLongBytes(RangeDecoder decoder, const SymbolLookup& model, uint8_t* __restrict out, uint32_t size) {
+    const InvariantDivider byTotal(size);
+    const UnitReciprocals reciprocals(size);
+    const uint32_t total = model.Total();
+    for (uint32_t i = 0; i < size; ++i) {
+        const uint32_t unit = byTotal.Divide(decoder.Range());
+        const uint32_t target = reciprocals.Divide(decoder.Low(), unit);
+        if (target >= total) return false;
+        const SymbolInterval hit = model.Find(target);
+        out[i] = static_cast<uint8_t>(hit.symbol);
+        decoder.Consume(hit.cumulative, hit.count, unit);
+    }
+    return true;
+}
+
+// The decoder is taken by value so that its state lives in registers.
+bool DecodeBytes(const RangeDecoder& decoder, const SymbolLookup& model, uint8_t* out, uint32_t size) {
+    if (size > kBottomValue) return DecodeBytes<true>(decoder, model, out, size);
+    if (size >= UnitReciprocals::kMinOutput) return DecodeLongBytes(decoder, model, out, size);
+    return DecodeBytes<false>(decoder, model, out, size);
 }
 
 }  // namespace

@@ -13,8 +13,13 @@ SymbolLookup::SymbolLookup(const uint32_t counts[256]) {
     for (uint32_t slot = 0; slot < (1u << kCoarseBits); ++slot) {
         const uint64_t first = uint64_t{slot} << shift_;  // smallest target of this slot
         while (s < 255 && cumulative_[s + 1] <= first) ++s;
-        start_[slot] = static_cast<uint8_t>(s);
+        slots_[slot] = {cumulative_[s], cumulative_[s + 1] - cumulative_[s], s};
     }
+}
+
+SymbolInterval SymbolLookup::Scan(unsigned s, uint32_t target) const {
+    while (cumulative_[s + 1] <= target) ++s;
+    return {s, cumulative_[s], cumulative_[s + 1] - cumulative_[s]};
 }
 
 }  // namespace vyfe::codec::arith

@@ -1,10 +1,18 @@
 #pragma once
-// Finds the byte value whose cumulative interval holds a target value: a
-// coarse table of the target's upper bits gives a starting symbol, a short
-// forward scan the exact one.
+// Finds the byte value whose cumulative interval holds a target value. A
+// coarse table indexed by the target's upper bits holds, per slot, the
+// symbol at the slot's first target together with its cumulative count and
+// count, so the common case needs one load; a target beyond that symbol's
+// interval continues with a short forward scan.
 #include <cstdint>
 
 namespace vyfe::codec::arith {
+
+struct SymbolInterval {
+    uint32_t symbol;
+    uint32_t cumulative;
+    uint32_t count;
+};
 
 class SymbolLookup {
 public:
@@ -12,21 +20,29 @@ public:
     explicit SymbolLookup(const uint32_t counts[256]);
 
     uint32_t Total() const { return cumulative_[256]; }
-    uint32_t Cumulative(unsigned s) const { return cumulative_[s]; }
-    uint32_t Count(unsigned s) const { return cumulative_[s + 1] - cumulative_[s]; }
 
-    // The s with Cumulative(s) <= target < Cumulative(s + 1); target < Total().
-    unsigned Find(uint32_t target) const {
-        unsigned s = start_[target >> shift_];
-        while (cumulative_[s + 1] <= target) ++s;
-        return s;
+    // The interval with cumulative <= target < cumulative + count, for a
+    // target below Total().
+    SymbolInterval Find(uint32_t target) const {
+        const Slot& slot = slots_[target >> shift_];
+        if (target - slot.cumulative < slot.count) return {slot.symbol, slot.cumulative, slot.count};
+        return Scan(slot.symbol, target);
     }
 
 private:
-    static constexpr unsigned kCoarseBits = 12;
+    static constexpr unsigned kCoarseBits = 10;
+
+    struct Slot {
+        uint32_t cumulative;
+        uint32_t count;
+        uint32_t symbol;
+    };
+
+    SymbolInterval Scan(unsigned s, uint32_t target) const;
+
     uint32_t cumulative_[257];
     unsigned shift_ = 0;
-    uint8_t start_[1u << kCoarseBits];
+    Slot slots_[1u << kCoarseBits];
 };
 
 }  // namespace vyfe::codec::arith

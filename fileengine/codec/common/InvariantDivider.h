@@ -12,8 +12,9 @@ public:
         : divisor_(divisor), magic_(divisor > 1 ? ~uint64_t{0} / divisor + 1 : 0) {}
 
     uint32_t Divide(uint32_t x) const {
-        if (divisor_ <= 1) return x;
-        return static_cast<uint32_t>((static_cast<unsigned __int128>(x) * magic_) >> 64);
+        // divisor 1: magic 0 would give 0, so it takes the plain path
+        const uint32_t q = static_cast<uint32_t>((static_cast<unsigned __int128>(x) * magic_) >> 64);
+        return divisor_ > 1 ? q : x;
     }
 
 private:
