@@ -167,6 +167,7 @@ void Tree::TriangulateCylindrical(float ringScale) {
     vertices->Upload();
     indices->Upload();
 
+    barkTotals = BarkTotals{expectedVertices, expectedIndices, builder.vertexTotal, builder.indexTotal};
     if (builder.indexTotal == expectedIndices && builder.vertexTotal == expectedVertices) {
         barkVertices = vertices;
         barkIndices = indices;

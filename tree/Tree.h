@@ -99,6 +99,16 @@ public:
     // parameters.maxNodes does not resize it.
     std::int32_t nodePoolCapacity;
 
+    // Vertex and index totals of the last TriangulateCylindrical: what the
+    // counting pass expected and what the building pass produced.
+    struct BarkTotals
+    {
+        std::int32_t expectedVertices = 0;
+        std::int32_t expectedIndices = 0;
+        std::int32_t builtVertices = 0;
+        std::int32_t builtIndices = 0;
+    } barkTotals;
+
     MeshSinkFactory* meshSinks = nullptr;  // null: OpenGL buffers
     std::int32_t sharedLeafIndexUses = 0;  // uses BuildLeaves took of the shared leaf indices
 

@@ -24,7 +24,8 @@ std::string Field(const char* name, const std::string& value, bool last = false)
 }
 }  // namespace
 
-std::string TreeSummaryJson(const Tree& tree, const std::string& presetName, float requestedGrowthTime)
+std::string TreeSummaryJson(const Tree& tree, const std::string& presetName, float requestedGrowthTime,
+                            const std::string& extraFields)
 {
     std::string json = "{\n";
     json += Field("preset", "\"" + presetName + "\"");
@@ -37,6 +38,7 @@ std::string TreeSummaryJson(const Tree& tree, const std::string& presetName, flo
     json += Field("rootThickness", JsonFloat(tree.root.thickness));
     json += Field("rootLength", JsonFloat(tree.root.length));
     json += Field("maxDepthLevel", std::to_string(TreeMaxDepthLevel(tree)));
+    json += extraFields;
     json += Field("digest", "\"" + TreeDigestHex(tree) + "\"", true);
     json += "}\n";
     return json;

@@ -76,7 +76,7 @@ bool ParseTreegenOptions(int argc, char** argv, TreegenOptions& options, std::st
             return true;
         }
         std::string value;
-        if (name == "--preset" || name == "--seed" || name == "--growth-time")
+        if (name == "--preset" || name == "--seed" || name == "--growth-time" || name == "--obj")
         {
             if (!TakeValue(argc, argv, i, argument, value))
             {
@@ -98,6 +98,15 @@ bool ParseTreegenOptions(int argc, char** argv, TreegenOptions& options, std::st
                 return false;
             }
             hasPreset = true;
+        }
+        else if (name == "--obj")
+        {
+            if (value.empty())
+            {
+                error = "option --obj needs a file name";
+                return false;
+            }
+            options.objPath = value;
         }
         else if (name == "--seed")
         {
@@ -129,6 +138,7 @@ bool ParseTreegenOptions(int argc, char** argv, TreegenOptions& options, std::st
 const char* TreegenUsage()
 {
     return "Usage: arbolith-treegen --preset oak|birch|beech|spruce|default [--seed N] [--growth-time T]\n"
+           "                        [--obj FILE]\n"
            "\n"
            "Grows one tree exactly as the demo does, without a window, and prints a JSON\n"
            "summary on standard output.\n"
@@ -141,12 +151,21 @@ const char* TreegenUsage()
            "                     same 32 bits are used)\n"
            "  --growth-time T    growth steps instead of the preset's own (0 to 10000;\n"
            "                     a fraction makes the last step partial)\n"
+           "  --obj FILE         also write the bark and the leaves as a Wavefront OBJ file\n"
+           "                     with normals and texture coordinates, and beside it a\n"
+           "                     material library (FILE with .mtl for .obj) naming the\n"
+           "                     species' bark and leaf textures as textures/NAME.bmp\n"
+           "                     (the oak's for default); copy assets/textures beside it\n"
            "  -h, --help         show this text and exit\n"
            "\n"
            "Output fields: preset, seed, requestedGrowthTime, growthTime (the final age),\n"
            "nodeCount, leafCount, levelCount, rootThickness, rootLength, maxDepthLevel\n"
            "(largest weighted distance from the root, the measure maxDepth limits) and\n"
-           "digest (SHA-256 over every segment, defined in docs/tree-digest.md).\n"
+           "digest (SHA-256 over every segment, defined in docs/tree-digest.md), and of the\n"
+           "meshes the demo would build: barkVertexCount and barkIndexCount (built totals),\n"
+           "barkExpectedVertexCount and barkExpectedIndexCount (the pre-count),\n"
+           "barkCountsMatch, levelRangeCount, levelRanges (indexEnd, branchCount,\n"
+           "lastLevel) and leafQuadCount.\n"
            "\n"
-           "Exit status: 0 on success, 2 on bad arguments.\n";
+           "Exit status: 0 on success, 1 when the OBJ cannot be written, 2 on bad arguments.\n";
 }

@@ -16,6 +16,7 @@ struct TreegenOptions
     std::int32_t seed = 0;
     bool hasGrowthTime = false;
     float growthTime = 0.0f;
+    std::string objPath;  // --obj: where to export the meshes; empty for none
 };
 
 // Largest --growth-time accepted: the age stops at 500 anyway, and every
