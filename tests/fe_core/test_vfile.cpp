@@ -336,8 +336,8 @@ TEST_F(VirtualFile, OverlongNamesAreRejected) {
     EXPECT_EQ(file.CloseFile(), VyResultOk);
 }
 
-TEST_F(VirtualFile, ArchivedNamesFailWithoutShowingThePassword) {
-    fetest::WriteWholeFile("pack.vya", "not yet an archive");
+TEST_F(VirtualFile, DamagedArchivesFailWithoutShowingThePassword) {
+    fetest::WriteWholeFile("pack.vya", "not an archive");  // the open fails in the archive
     VyFile file;
     EXPECT_EQ(file.OpenFile("pack.vya\\inner\\object.txt?topsecret", VyFileModeRead), VyResultError);
     const std::string book = fetest::ReadLogBook();
