@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -68,16 +69,18 @@ std::uint64_t TotalDecoded(const std::vector<EntryInfo>& entries) {
     return total;
 }
 
-void ExtractOne(ArchiveSession& session, const EntryInfo& entry, const fs::path& target, CommandContext& context) {
+void ExtractOne(ArchiveSession& session, const EntryInfo& entry, const fs::path& target,
+                std::set<fs::path>& verifiedDirectories, CommandContext& context) {
     ObjectPathCheck check = CheckObjectPath(entry.libraryPath);
     if (!check.safe) throw CommandFailure(entry.path + ": refused (" + check.reason + ")");
     if (entry.directory) {
-        CreateDirectoriesBelow(target, check.components);
+        CreateDirectoriesBelow(target, check.components, verifiedDirectories);
         return;
     }
     std::vector<std::string> parents(check.components.begin(), check.components.end() - 1);
-    CreateDirectoriesBelow(target, parents);
-    fs::path file = PlaceBelow(target, check.components);
+    CreateDirectoriesBelow(target, parents, verifiedDirectories);
+    fs::path file = target;
+    for (const std::string& component : check.components) file /= fs::path(component);
     std::error_code error;
     fs::file_status status = fs::symlink_status(file, error);
     if (fs::exists(status)) {
@@ -87,7 +90,7 @@ void ExtractOne(ArchiveSession& session, const EntryInfo& entry, const fs::path&
         if (fs::is_symlink(status)) fs::remove(file, error);  // replace the link, never write through it
     }
     ObjectContent content = ReadObject(session, entry, context.passwords, context.messageBoxes);
-    WriteWholeFile(file.string(), content.Data(), content.size, true);
+    WriteFileInPlace(file, content.Data(), content.size);
     if (IsValidFileDate(entry.writeTime)) fs::last_write_time(file, FromFileDate(entry.writeTime), error);
 }
 
@@ -118,10 +121,11 @@ int RunExtract(CommandContext& context) {
     if (!fs::is_directory(target, error)) throw CommandFailure(target.string() + ": cannot use as target directory");
 
     bool complete = allFound;
+    std::set<fs::path> verifiedDirectories;
     ProgressBar progress("extracting", entries.size(), TotalDecoded(entries), options.quiet);
     for (const EntryInfo& entry : entries) {
         try {
-            ExtractOne(session, entry, target, context);
+            ExtractOne(session, entry, target, verifiedDirectories, context);
         } catch (const CommandFailure& failure) {
             progress.Clear();
             ReportError(failure.what());

@@ -67,33 +67,20 @@ ObjectPathCheck CheckObjectPath(const std::string& objectPath) {
     return check;
 }
 
-fs::path PlaceBelow(const fs::path& targetDirectory, const std::vector<std::string>& components) {
-    fs::path path = targetDirectory;
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        path /= fs::path(components[i]);
-        std::error_code error;
-        fs::file_status status = fs::symlink_status(path, error);
-        if (error || !fs::exists(status)) continue;
-        if (fs::is_symlink(status))
-            throw CommandFailure(path.string() + ": is a link; not followed");
-        bool isLast = i + 1 == components.size();
-        if (!isLast && !fs::is_directory(status))
-            throw CommandFailure(path.string() + ": exists and is not a directory");
-    }
-    return path;
-}
-
-void CreateDirectoriesBelow(const fs::path& targetDirectory, const std::vector<std::string>& components) {
+void CreateDirectoriesBelow(const fs::path& targetDirectory, const std::vector<std::string>& components,
+                            std::set<fs::path>& verified) {
     fs::path path = targetDirectory;
     for (const std::string& component : components) {
         path /= fs::path(component);
+        if (verified.count(path) != 0) continue;
         std::error_code error;
         fs::file_status status = fs::symlink_status(path, error);
         if (fs::is_symlink(status)) throw CommandFailure(path.string() + ": is a link; not followed");
-        if (fs::is_directory(status)) continue;
-        if (fs::exists(status)) throw CommandFailure(path.string() + ": exists and is not a directory");
-        if (!fs::create_directory(path, error) && error)
+        if (fs::exists(status) && !fs::is_directory(status))
+            throw CommandFailure(path.string() + ": exists and is not a directory");
+        if (!fs::is_directory(status) && !fs::create_directory(path, error) && error)
             throw CommandFailure(path.string() + ": cannot create the directory (" + error.message() + ")");
+        verified.insert(path);
     }
 }
 

@@ -4,6 +4,7 @@
 // directory, neither by its text (absolute paths, drive letters, ".."
 // components) nor through links already present below the target.
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,15 +22,12 @@ struct ObjectPathCheck {
 // archives.
 ObjectPathCheck CheckObjectPath(const std::string& objectPath);
 
-// Joins `components` below `targetDirectory`, refusing when an existing
-// intermediate component is a link or not a directory. Throws
-// CommandFailure naming the offending path.
-std::filesystem::path PlaceBelow(const std::filesystem::path& targetDirectory,
-                                 const std::vector<std::string>& components);
-
 // Creates the directories of `components` below `targetDirectory` one level
-// at a time, never following a link. Throws CommandFailure.
+// at a time, never following a link. Throws CommandFailure. Directories in
+// `verified` are known good from earlier calls of the same run and are not
+// examined again; the ones checked or made here are added.
 void CreateDirectoriesBelow(const std::filesystem::path& targetDirectory,
-                            const std::vector<std::string>& components);
+                            const std::vector<std::string>& components,
+                            std::set<std::filesystem::path>& verified);
 
 }  // namespace vyarc

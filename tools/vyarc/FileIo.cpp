@@ -88,6 +88,22 @@ void CheckOutputFree(const std::string& name, bool overwrite) {
         throw CommandFailure(name + ": already exists (use --force to replace it)");
 }
 
+void WriteFileInPlace(const fs::path& path, const void* data, std::size_t size) {
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
+    if (file == nullptr) throw CommandFailure(path.string() + ": cannot create (" + SystemReason(errno) + ")");
+    bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
+    int writeError = errno;
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        writeError = errno;
+    }
+    if (!written) {
+        std::error_code error;
+        fs::remove(path, error);
+        throw CommandFailure(path.string() + ": write error (" + SystemReason(writeError) + ")");
+    }
+}
+
 void WriteWholeFile(const std::string& name, const void* data, std::size_t size, bool overwrite) {
     if (name == "-") {
         UseBinaryMode(stdout);

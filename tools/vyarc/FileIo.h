@@ -25,6 +25,10 @@ Bytes ReadWholeFile(const std::string& name);
 // and renamed, so a failed write never leaves half a file behind.
 void WriteWholeFile(const std::string& name, const void* data, std::size_t size, bool overwrite);
 
+// Writes a file in place (created or truncated), as extraction does after
+// its own checks; a failed write removes the file again.
+void WriteFileInPlace(const std::filesystem::path& path, const void* data, std::size_t size);
+
 // Refuses an existing output before any work is done.
 void CheckOutputFree(const std::string& name, bool overwrite);
 

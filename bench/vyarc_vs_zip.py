@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""Compares vyarc with zip/unzip and tar+gzip on one generated directory tree.
+
+For create, extract and list it measures wall time and CPU time (user + system
+of the child) and keeps the best of --runs runs; it also reports archive
+sizes. Prints a Markdown table for docs/performance.md.
+
+    bench/vyarc_vs_zip.py [--vyarc build/tools/vyarc/vyarc] [--runs 3] [--files 2000]
+"""
+import argparse
+import os
+import random
+import resource
+import shutil
+import subprocess
+import tempfile
+import time
+
+WORDS = [w.encode() for w in (
+    "the tree grows a branch with bark and leaf oak birch beech spruce root ring segment mesh "
+    "texture light shadow wind").split()]
+
+
+def make_tree(root, files, seed=2024):
+    """Text-like files of many sizes in nested folders, every tenth file
+    random bytes (incompressible), and four 8 MiB files. Fixed seed."""
+    rng = random.Random(seed)
+    out = bytearray()
+    while len(out) < (1 << 20):
+        out += rng.choice(WORDS) + (b"\n" if rng.random() < 0.1 else b" ")
+    pool = bytes(out)
+    for i in range(files):
+        folder = os.path.join(root, f"d{i % 37:02}", f"s{i % 11}")
+        os.makedirs(folder, exist_ok=True)
+        size = min(int(rng.expovariate(1 / 12000)) + 1, len(pool) // 2)
+        if i % 10 == 0:
+            data = rng.randbytes(size)
+        else:
+            start = rng.randrange(0, len(pool) - size)
+            data = pool[start:start + size]
+        with open(os.path.join(folder, f"file{i:05}.txt"), "wb") as f:
+            f.write(data)
+    os.makedirs(os.path.join(root, "large"), exist_ok=True)
+    for i in range(4):
+        pieces = []
+        for _ in range(16):
+            start = rng.randrange(0, len(pool) // 2)
+            pieces.append(pool[start:start + (1 << 19)])
+        with open(os.path.join(root, "large", f"big{i}.dat"), "wb") as f:
+            f.write(b"".join(pieces))
+
+
+def tree_size(root):
+    total, count = 0, 0
+    for folder, _, names in os.walk(root):
+        for name in names:
+            total += os.path.getsize(os.path.join(folder, name))
+            count += 1
+    return total, count
+
+
+def timed(command, prepare, runs):
+    """Best wall time and best CPU time (seconds) over `runs` runs."""
+    best_wall = best_cpu = None
+    for _ in range(runs):
+        prepare()
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        start = time.perf_counter()
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+        wall = time.perf_counter() - start
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+        best_wall = wall if best_wall is None else min(best_wall, wall)
+        best_cpu = cpu if best_cpu is None else min(best_cpu, cpu)
+    return best_wall, best_cpu
+
+
+def remove(*paths):
+    def prepare():
+        for path in paths:
+            if os.path.isdir(path):
+                shutil.rmtree(path)
+            elif os.path.exists(path):
+                os.remove(path)
+    return prepare
+
+
+def fresh_dir(path):
+    def prepare():
+        shutil.rmtree(path, ignore_errors=True)
+        os.makedirs(path)
+    return prepare
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser.add_argument("--vyarc", default=os.path.join(here, "..", "build", "tools", "vyarc", "vyarc"))
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--files", type=int, default=2000)
+    args = parser.parse_args()
+    vyarc = os.path.abspath(args.vyarc)
+    for tool in ("zip", "unzip", "tar", "gzip"):
+        if shutil.which(tool) is None:
+            raise SystemExit(f"missing: {tool}")
+
+    work = tempfile.mkdtemp(prefix="vyarc-bench-")
+    try:
+        os.chdir(work)
+        make_tree("tree", args.files)
+        total, count = tree_size("tree")
+        n = args.runs
+        rows = []
+
+        def measure(label, create, archive, extract, listing):
+            c = timed(create, remove(archive), n)
+            x = timed(extract, fresh_dir("x"), n) if extract else None
+            l = timed(listing, lambda: None, n) if listing else None
+            rows.append((label, c, x, l, os.path.getsize(archive)))
+
+        measure("vyarc create / extract / list (LZJ)", [vyarc, "create", "--quiet", "t.vya", "tree"], "t.vya",
+                [vyarc, "extract", "--quiet", "t.vya", "-C", "x"], [vyarc, "list", "t.vya"])
+        measure("vyarc create --huffman", [vyarc, "create", "--quiet", "--huffman", "th.vya", "tree"], "th.vya",
+                [vyarc, "extract", "--quiet", "th.vya", "-C", "x"], None)
+        measure("zip -r -q / unzip -q / unzip -l", ["zip", "-r", "-q", "t.zip", "tree"], "t.zip",
+                ["unzip", "-q", "t.zip", "-d", "x"], ["unzip", "-l", "t.zip"])
+        measure("tar -czf / tar -xzf / tar -tzf", ["tar", "-czf", "t.tgz", "tree"], "t.tgz",
+                ["tar", "-xzf", "t.tgz", "-C", "x"], ["tar", "-tzf", "t.tgz"])
+
+        def cell(t):
+            return "-" if t is None else f"{t[0]:.3f} ({t[1]:.3f})"
+
+        print(f"Tree: {count} files, {total / 1048576:.1f} MiB; best of {n} runs; {os.cpu_count()} cores.")
+        print("Times in seconds: wall (CPU user + system).")
+        print()
+        print("| tool | create | extract | list | archive (MiB) | size ratio |")
+        print("|---|---|---|---|---|---|")
+        for label, c, x, l, size in rows:
+            print(f"| {label} | {cell(c)} | {cell(x)} | {cell(l)} | {size / 1048576:.1f} | {size / total:.3f} |")
+    finally:
+        os.chdir("/")
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
