@@ -106,6 +106,17 @@ TEST_F(ArchivedNames, SplitsArchiveObjectAndPassword) {
     }
 }
 
+TEST_F(ArchivedNames, APasswordPointerIntoTheNameCutsThere) {
+    char name[] = "data\\pack.vya\\a?b.txt?pw";
+    char* object = nullptr;
+    char* password = name + 15;  // the first '?', chosen by the caller
+    ASSERT_EQ(VyFE_ExtractFilesetthings(name, &object, &password), VyResultOk);
+    EXPECT_STREQ(password, "b.txt?pw");
+    ASSERT_NE(object, nullptr);
+    EXPECT_STREQ(object, "a");
+    EXPECT_STREQ(name, "data\\pack.vya");
+}
+
 TEST_F(ArchivedNames, NullNameIsAnError) {
     fetest::StartLogBook();
     EXPECT_EQ(VyFE_ExtractFilesetthings(nullptr, nullptr, nullptr), VyResultError);
