@@ -7,7 +7,15 @@
 #include "engine/core/ScalarMath.h"
 
 TreeGrower::TreeGrower(Tree& grownTree)
-    : tree(grownTree), parameters(grownTree.parameters), densityDivisor(1.0f), densityNodeCount(-1), density(0.0f), ageFactor(0.0f), lengthGrowth{}, hasUnlinkedSegments(false),
+    : tree(grownTree),
+      parameters(grownTree.parameters),
+      sproutListHead(nullptr),
+      densityDivisor(1.0f),
+      densityNodeCount(-1),
+      density(0.0f),
+      ageFactor(0.0f),
+      lengthGrowth{},
+      hasUnlinkedSegments(false),
       twistRotation(grownTree.parameters.twistAngle)
 {
 }
@@ -84,12 +92,13 @@ TreeGrower::NodeFigures& TreeGrower::FiguresOf(const TreeNode* node)
 void TreeGrower::PrepareFigures()
 {
     figures.reset(new NodeFigures[static_cast<std::size_t>(tree.nodePoolCapacity) + 1]);
-    figures[0] = NodeFigures{0, 1, 0};
+    figures[0] = NodeFigures{0, 1, 0, nullptr, nullptr, nullptr, false, false};
     for (int i = 0; i < tree.nodeCount; ++i)
     {
         TreeNode* node = &tree.nodePool[i];
         RecordDepthFigures(node);
-        if (!IsLinked(node))
+        FiguresOf(node).linked = IsLinked(node);
+        if (!FiguresOf(node).linked)
             hasUnlinkedSegments = true;
     }
     for (int i = tree.nodeCount - 1; i >= -1; --i)
@@ -98,6 +107,81 @@ void TreeGrower::PrepareFigures()
         FiguresOf(node).firstChildChain =
             node->childCount > 0 ? FiguresOf(node->children[0]).firstChildChain + 1 : 0;
     }
+    LinkPreOrderFromWalk();
+    LinkSproutListFromWalk();
+}
+
+// The weighted depth only grows from a segment to its children, so the
+// segments below maxDepth hang together from the root; their post-order is
+// the order of the sprout pass.
+void TreeGrower::LinkSproutListFromWalk()
+{
+    sproutListHead = nullptr;
+    TreeNode* previous = nullptr;
+    WalkPostOrderWhere(
+        &tree.root, stack,
+        [this](TreeNode* node) { return FiguresOf(node).weightedDepth < parameters.maxDepth; },
+        [this, &previous](TreeNode* node) {
+            NodeFigures& own = FiguresOf(node);
+            own.inSproutList = true;
+            own.sproutPrevious = previous;
+            own.sproutNext = nullptr;
+            if (previous != nullptr)
+                FiguresOf(previous).sproutNext = node;
+            else
+                sproutListHead = node;
+            previous = node;
+        });
+}
+
+// A new segment is its parent's last child and has no children yet, so in
+// post-order it comes directly before its parent.
+void TreeGrower::EnterSproutList(TreeNode* node)
+{
+    NodeFigures& own = FiguresOf(node);
+    own.inSproutList = false;
+    if (!own.linked || own.weightedDepth >= parameters.maxDepth)
+        return;
+    NodeFigures& parent = FiguresOf(node->parent);
+    if (!parent.inSproutList)
+        return;
+    own.inSproutList = true;
+    own.sproutNext = node->parent;
+    own.sproutPrevious = parent.sproutPrevious;
+    if (parent.sproutPrevious != nullptr)
+        FiguresOf(parent.sproutPrevious).sproutNext = node;
+    else
+        sproutListHead = node;
+    parent.sproutPrevious = node;
+}
+
+void TreeGrower::LinkPreOrderFromWalk()
+{
+    TreeNode* previous = nullptr;
+    WalkPreOrder(&tree.root, stack, [this, &previous](TreeNode* node) {
+        if (previous != nullptr)
+            FiguresOf(previous).preOrderNext = node;
+        previous = node;
+    });
+    FiguresOf(previous).preOrderNext = nullptr;
+}
+
+// Keeps the pre-order list in step with a segment just linked into the last
+// used slot of its parent: a continuation follows its parent directly, a
+// side branch follows the last segment of the subtree in the slot before.
+void TreeGrower::RecordPreOrderLink(TreeNode* parent, TreeNode* child)
+{
+    TreeNode* before = parent;
+    const int slot = parent->childCount - 1;
+    if (slot > 0)
+    {
+        before = parent->children[slot - 1];
+        while (before->childCount > 0)
+            before = before->children[before->childCount - 1];
+    }
+    NodeFigures& previous = FiguresOf(before);
+    FiguresOf(child).preOrderNext = previous.preOrderNext;
+    previous.preOrderNext = child;
 }
 
 void TreeGrower::RecordDepthFigures(TreeNode* node)
@@ -134,10 +218,14 @@ void TreeGrower::RecordFirstChildLink(TreeNode* parent, TreeNode* child)
 // leaves such subtrees out and visits the rest in the same order.
 void TreeGrower::SproutPass()
 {
-    WalkPostOrderWhere(
-        &tree.root, stack,
-        [this](TreeNode* node) { return FiguresOf(node).weightedDepth < parameters.maxDepth; },
-        [this](TreeNode* node) { TrySprouting(node); });
+    // Segments added while a segment is visited enter the list before it,
+    // so the pass does not reach them.
+    TreeNode* node = sproutListHead;
+    while (node != nullptr)
+    {
+        TrySprouting(node);
+        node = FiguresOf(node).sproutNext;
+    }
 }
 
 void TreeGrower::TrySprouting(TreeNode* node)
@@ -221,9 +309,19 @@ TreeNode* TreeGrower::NewSegment(TreeNode* parent)
     TreeNode* node = tree.AllocateNode(parent);
     if (node == nullptr)
         return nullptr;
-    RecordFirstChildLink(parent, node);
-    if (!IsLinked(node))
+    NodeFigures& own = FiguresOf(node);
+    own.linked = parent != nullptr && parent->childCount > 0 && parent->children[parent->childCount - 1] == node;
+    own.inSproutList = false;
+    if (own.linked)
+    {
+        RecordFirstChildLink(parent, node);
+        RecordPreOrderLink(parent, node);
+    }
+    else
+    {
+        own.preOrderNext = nullptr;
         hasUnlinkedSegments = true;
+    }
     return node;
 }
 
@@ -277,6 +375,7 @@ void TreeGrower::Extend(TreeNode* parent, int minimumCount)
         node->level = parent->level;
         node->thickness = 0.0f;
         RecordDepthFigures(node);
+        EnterSproutList(node);
 
         parent = node;
         --count;
@@ -307,36 +406,24 @@ void TreeGrower::Sprout(TreeNode* parent, int branchIndex)
     node->level = parent->level + 1;
     node->thickness = 0.0f;
     RecordDepthFigures(node);
+    EnterSproutList(node);
 
     Extend(node, 0);
 }
 
 // --- Geometry and thickness --------------------------------------------------
 
+// Pre-order, so a parent is placed before its children and the float sums
+// of the centre add up in the one order that counts; the walk follows the
+// pre-order list instead of a stack.
 void TreeGrower::GeometryPass()
 {
-    if (hasUnlinkedSegments)
+    for (TreeNode* node = &tree.root; node != nullptr; node = FiguresOf(node).preOrderNext)
     {
-        WalkPreOrder(&tree.root, stack, [this](TreeNode* node) {
-            PlaceOnParent(node);
-            AddToCentreSum(node);
-            BendAndLengthen(node);
-        });
-        return;
-    }
-    // A segment's bend and length depend on nothing else in this pass, and
-    // its position only on its parent's, which lies before it in the pool.
-    // So the pool is walked in order (where the divisions and square roots of
-    // neighbouring segments overlap), and only the centre sums, whose float
-    // additions must follow the pre-order, take the walk from the root.
-    BendAndLengthen(&tree.root);
-    for (int i = 0; i < tree.nodeCount; ++i)
-    {
-        TreeNode* node = &tree.nodePool[i];
-        BendAndLengthen(node);
         PlaceOnParent(node);
+        AddToCentreSum(node);
+        BendAndLengthen(node);
     }
-    WalkPreOrder(&tree.root, stack, [this](TreeNode* node) { AddToCentreSum(node); });
 }
 
 void TreeGrower::PlaceOnParent(TreeNode* node)

@@ -25,12 +25,23 @@ private:
         int weightedDepth;    // sum of level / 2 + 1 from the segment up to, not including, the root
         int branchPosition;   // 1-based position along its branch
         int firstChildChain;  // steps along child slot 0 down to a segment without children
+        TreeNode* preOrderNext;  // next linked segment in pre-order; null after the last
+        // The sprout list: the segments that can still sprout (linked below
+        // the root and below maxDepth), doubly linked in post-order.
+        TreeNode* sproutPrevious;
+        TreeNode* sproutNext;
+        bool inSproutList;
+        bool linked;  // held in a child slot of its parent
     };
 
     NodeFigures& FiguresOf(const TreeNode* node);
     void PrepareFigures();
     void RecordDepthFigures(TreeNode* node);
     void RecordFirstChildLink(TreeNode* parent, TreeNode* child);
+    void RecordPreOrderLink(TreeNode* parent, TreeNode* child);
+    void LinkPreOrderFromWalk();
+    void LinkSproutListFromWalk();
+    void EnterSproutList(TreeNode* node);
 
     void PlaceRoot();
     void RunStep(float requestedTime, int stepIndex);
@@ -59,6 +70,7 @@ private:
     Tree& tree;
     TreeParameters& parameters;
     std::unique_ptr<NodeFigures[]> figures;
+    TreeNode* sproutListHead;
     TreeTraversalStack stack;
     // Terms of the sprouting decision that stay fixed for one step:
     // maxChildren ^ ln(age + 10), and 1 / sqrt(age + 1) * 2.5.
