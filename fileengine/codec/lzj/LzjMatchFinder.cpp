@@ -8,6 +8,13 @@ namespace vyfe::codec::lzj {
 LzjMatchFinder::LzjMatchFinder(const uint8_t* data, uint32_t size)
     : data_(data), size_(size), head_(new uint32_t[1u << kHashBits]), tail_(new uint32_t[1u << kHashBits]) {
     std::fill_n(head_.get(), 1u << kHashBits, kNone);
+    runLength_.reset(new uint16_t[size > 0 ? size : 1]);
+    uint32_t run = 1;
+    if (size > 0) runLength_[size - 1] = 1;
+    for (uint32_t i = size > 1 ? size - 1 : 0; i-- > 0;) {
+        run = data[i] == data[i + 1] ? std::min<uint32_t>(run + 1, 0xFFFF) : 1;
+        runLength_[i] = static_cast<uint16_t>(run);
+    }
 }
 
 uint32_t LzjMatchFinder::Hash(uint32_t pos) const {
@@ -19,10 +26,11 @@ void LzjMatchFinder::Insert(uint32_t pos) {
     if (pos >= kWindow) {
         // The leaving position is the oldest of its chain, hence its head.
         const uint32_t old = pos - kWindow;
-        if (old + kMinMatch <= size_) head_[Hash(old)] = next_[old % kRing];
+        if (old + kMinMatch <= size_) head_[hashOf_[old % kRing]] = next_[old % kRing];
     }
     if (pos + kMinMatch > size_) return;  // too close to the end to start a match
     const uint32_t h = Hash(pos);
+    hashOf_[pos % kRing] = static_cast<uint16_t>(h);
     next_[pos % kRing] = kNone;
     if (head_[h] == kNone) head_[h] = pos;
     else next_[tail_[h] % kRing] = pos;
@@ -30,6 +38,7 @@ void LzjMatchFinder::Insert(uint32_t pos) {
 }
 
 uint32_t LzjMatchFinder::CommonLength(uint32_t q, uint32_t p, uint32_t cap) const {
+    constexpr uint64_t kEveryByte = 0x0101010101010101ull;
     uint32_t n = 0;
     while (n + 8 <= cap) {
         uint64_t a, b;
@@ -37,10 +46,19 @@ uint32_t LzjMatchFinder::CommonLength(uint32_t q, uint32_t p, uint32_t cap) cons
         std::memcpy(&b, data_ + p + n, 8);
         const uint64_t diff = a ^ b;
         if (diff) return n + static_cast<uint32_t>(__builtin_ctzll(diff) >> 3);
+        if (a == (a & 0xFF) * kEveryByte) {
+            // Both sides stand in a run of the same byte: they agree up to
+            // the shorter run's end, and beyond it when both end together.
+            const uint32_t runQ = runLength_[q + n];
+            const uint32_t runP = runLength_[p + n];
+            if (runQ != runP) return std::min(n + std::min(runQ, runP), cap);
+            n += runQ;
+            continue;
+        }
         n += 8;
     }
     while (n < cap && data_[q + n] == data_[p + n]) ++n;
-    return n;
+    return std::min(n, cap);
 }
 
 Match LzjMatchFinder::FindBest(uint32_t p) const {

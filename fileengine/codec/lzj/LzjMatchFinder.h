@@ -4,6 +4,8 @@
 // into p (q + length <= p) nor past the input; among equal lengths the closer
 // q wins. Candidates are kept per 3-byte hash in chains ordered oldest first,
 // so the scan can stop as soon as the distance alone rules out a better match.
+// Comparisons inside runs of one byte value jump from run end to run end, so
+// long runs with many equally good candidates stay cheap.
 #include "fileengine/codec/lzj/LzjFormat.h"
 
 #include <cstdint>
@@ -37,9 +39,13 @@ private:
 
     const uint8_t* data_;
     uint32_t size_;
+    // Length of the run of equal bytes starting at each position, capped at
+    // 65535: comparing two places inside runs skips the runs at once.
+    std::unique_ptr<uint16_t[]> runLength_;
     std::unique_ptr<uint32_t[]> head_;  // oldest position per hash
     std::unique_ptr<uint32_t[]> tail_;  // newest position per hash
     uint32_t next_[kRing];              // next newer position of the same hash
+    uint16_t hashOf_[kRing];            // hash of each window position
 };
 
 }  // namespace vyfe::codec::lzj
