@@ -120,7 +120,7 @@ VyResult VyFile::OpenCompressedFile(const char* name, bool verify) {
     // the header must describe what the file really holds
     const bool coded = (header.format & (VyFormatHuffman | VyFormatLZJ)) != 0;
     const bool sizesFit = header.storedSize <= length - kCompressedHeaderSize &&
-                          (coded || header.storedSize == header.decodedSize) && header.decodedSize != 0;
+                          (coded || header.storedSize == header.decodedSize);
     auto* stored = sizesFit ? static_cast<uint8_t*>(std::malloc(header.storedSize != 0 ? header.storedSize : 1)) : nullptr;
     const bool read = stored != nullptr && VyPlatform::SeekStream(probe, kCompressedHeaderSize) &&
                       VyPlatform::ReadStream(probe, stored, header.storedSize) == header.storedSize;

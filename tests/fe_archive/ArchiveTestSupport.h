@@ -85,9 +85,12 @@ protected:
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        folder_ = std::filesystem::current_path() / "work" / name;
+        original_ = std::filesystem::current_path();
+        folder_ = original_ / "work" / name;
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
+        // each test has its own log book: tests may run in parallel processes
+        std::filesystem::current_path(folder_);
         Boxes() = MessageBoxLog{};
         VyFE_SetMessageBoxHandler(RecordBox, nullptr);
         VyFE_SetFileSystemLogUp(false);
@@ -100,6 +103,7 @@ protected:
         VyFE_SetFileSystemLogUp(false);
         VyLogBookShutdown();
         VyFE_SetMessageBoxHandler(nullptr, nullptr);
+        std::filesystem::current_path(original_);
     }
 
     // Native path of a file in the test folder.
@@ -123,6 +127,7 @@ protected:
         return count;
     }
 
+    std::filesystem::path original_;
     std::filesystem::path folder_;
 };
 

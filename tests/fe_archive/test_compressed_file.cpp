@@ -15,6 +15,7 @@ protected:
     VyResult Save(const Bytes& content, const std::string& target, unsigned short format) {
         VyFile file;
         Bytes copy = content;
+        copy.reserve(1);  // a block even for empty content
         if (file.OpenMemory(copy.data(), static_cast<unsigned>(copy.size()), true) != VyResultOk) return VyResultError;
         return file.CloseFile(target.c_str(), format);
     }
@@ -48,6 +49,7 @@ TEST_F(CompressedFileTest, SavedFormsAndTheirRoundTrips) {
         {"password only", RandomBytes(500, 2), 0, "pw", true, VyFormatEncrypted},
         {"password, coding does not pay", RandomBytes(500, 3), VyFormatHuffman, "pw", true, VyFormatEncrypted},
         {"password and lzj", RepetitiveBytes(9000), VyFormatLZJ, "pw", true, VyFormatLZJ | VyFormatEncrypted},
+        {"empty content with password", Bytes{}, VyFormatLZJ, "pw", true, VyFormatEncrypted},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
