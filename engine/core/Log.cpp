@@ -67,8 +67,11 @@ void LogFatalError(const char* format, ...)
     AssembleLine(line, "Fatal Error: ", format, args);
     va_end(args);
     std::fprintf(stderr, "%s\n", line);
-    // Only records the request; the loop finishes its current pass.
-    glutLeaveMainLoop();
+    // Only records the request; the loop finishes its current pass. Before
+    // glutInit there is no loop to leave, and freeglut would end the process
+    // instead of returning.
+    if (glutGet(GLUT_INIT_STATE) != 0)
+        glutLeaveMainLoop();
 }
 
 void LogOutOfMemory(int byteCount)

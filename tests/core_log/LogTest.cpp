@@ -81,3 +81,14 @@ TEST(LogTest, OutOfMemoryLineGoesStraightToStandardError)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LogTest, FatalErrorBeforeTheWindowExistsPrintsAndReturns)
+{
+    const Captured captured = Capture([] { LogFatalError("[%s] Could not start.", "Test"); });
+    EXPECT_EQ(captured.out, "");
+    EXPECT_EQ(captured.err, "Fatal Error: [Test] Could not start.\n");
+}
+
+} // namespace
