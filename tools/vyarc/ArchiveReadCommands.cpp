@@ -82,15 +82,15 @@ void ExtractOne(ArchiveSession& session, const EntryInfo& entry, const fs::path&
     fs::path file = target;
     for (const std::string& component : check.components) file /= fs::path(component);
     std::error_code error;
-    fs::file_status status = fs::symlink_status(file, error);
-    if (fs::exists(status)) {
-        if (!context.options.force)
-            throw CommandFailure(file.string() + ": already exists (use --force to replace it)");
+    if (context.options.force) {
+        fs::file_status status = fs::symlink_status(file, error);
         if (fs::is_directory(status)) throw CommandFailure(file.string() + ": is a directory");
         if (fs::is_symlink(status)) fs::remove(file, error);  // replace the link, never write through it
     }
     ObjectContent content = ReadObject(session, entry, context.passwords, context.messageBoxes);
-    WriteFileInPlace(file, content.Data(), content.size);
+    // Without --force the file is created exclusively: an existing file or
+    // link makes the open fail, with nothing between check and creation.
+    WriteFileInPlace(file, content.Data(), content.size, !context.options.force);
     if (IsValidFileDate(entry.writeTime)) fs::last_write_time(file, FromFileDate(entry.writeTime), error);
 }
 

@@ -58,7 +58,7 @@ void StoreDirectory(VyArchive& archive, const InputItem& item) {
 }
 
 void StoreFile(VyArchive& archive, const InputItem& item, unsigned short format, const char* password) {
-    Bytes data = ReadWholeFile(item.source.string());
+    Bytes data = ReadKnownFile(item.source, item.size);
     std::string path = ToLibraryPath(item.objectName);
     // The entry is made first so that it can take the file's own time; the
     // write then keeps it.

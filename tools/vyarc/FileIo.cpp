@@ -4,6 +4,7 @@
 #include "ToolErrors.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -11,6 +12,8 @@
 #if defined(_WIN32)
 #  include <fcntl.h>
 #  include <io.h>
+#else
+#  include <sys/stat.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -81,6 +84,59 @@ Bytes ReadWholeFile(const std::string& name) {
     }
 }
 
+FileFacts QueryFile(const fs::path& path) {
+    FileFacts facts;
+#if defined(_WIN32)
+    std::error_code error;
+    fs::file_status status = fs::status(path, error);
+    facts.exists = fs::exists(status);
+    facts.regular = fs::is_regular_file(status);
+    facts.directory = fs::is_directory(status);
+    if (facts.regular) {
+        facts.size = fs::file_size(path, error);
+        facts.modified = fs::last_write_time(path, error);
+    }
+#else
+    // One stat instead of three queries: archiving many small files is
+    // dominated by such calls.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return facts;
+    facts.exists = true;
+    facts.regular = S_ISREG(info.st_mode);
+    facts.directory = S_ISDIR(info.st_mode);
+    facts.size = static_cast<std::uint64_t>(info.st_size);
+    auto sinceEpoch = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
+    facts.modified = std::chrono::file_clock::from_sys(
+        std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceEpoch)));
+#endif
+    return facts;
+}
+
+Bytes ReadKnownFile(const fs::path& path, std::uint64_t expectedSize) {
+    CheckObjectSize(path.string(), expectedSize);
+    std::FILE* file = std::fopen(path.string().c_str(), "rb");
+    if (file == nullptr) throw CommandFailure(path.string() + ": cannot open (" + SystemReason(errno) + ")");
+    std::setvbuf(file, nullptr, _IONBF, 0);  // straight into our buffer
+    try {
+        // One byte more than expected shows whether the file grew.
+        Bytes data(static_cast<std::size_t>(expectedSize) + 1);
+        std::size_t got = std::fread(data.data(), 1, data.size(), file);
+        data.resize(got);
+        if (got > expectedSize) {
+            Bytes rest = ReadStream(file, path.string());
+            CheckObjectSize(path.string(), data.size() + rest.size());
+            data.insert(data.end(), rest.begin(), rest.end());
+        } else if (std::ferror(file)) {
+            throw CommandFailure(path.string() + ": read error (" + SystemReason(errno) + ")");
+        }
+        std::fclose(file);
+        return data;
+    } catch (...) {
+        std::fclose(file);
+        throw;
+    }
+}
+
 void CheckOutputFree(const std::string& name, bool overwrite) {
     if (name == "-" || overwrite) return;
     std::error_code error;
@@ -88,9 +144,12 @@ void CheckOutputFree(const std::string& name, bool overwrite) {
         throw CommandFailure(name + ": already exists (use --force to replace it)");
 }
 
-void WriteFileInPlace(const fs::path& path, const void* data, std::size_t size) {
-    std::FILE* file = std::fopen(path.string().c_str(), "wb");
+void WriteFileInPlace(const fs::path& path, const void* data, std::size_t size, bool exclusive) {
+    std::FILE* file = std::fopen(path.string().c_str(), exclusive ? "wbx" : "wb");
+    if (file == nullptr && exclusive && errno == EEXIST)
+        throw CommandFailure(path.string() + ": already exists (use --force to replace it)");
     if (file == nullptr) throw CommandFailure(path.string() + ": cannot create (" + SystemReason(errno) + ")");
+    std::setvbuf(file, nullptr, _IONBF, 0);  // one write straight from the block
     bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
     int writeError = errno;
     if (std::fclose(file) != 0 && written) {

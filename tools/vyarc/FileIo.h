@@ -20,14 +20,30 @@ using Bytes = std::vector<unsigned char>;
 // file when it cannot be read or exceeds kMaxObjectBytes.
 Bytes ReadWholeFile(const std::string& name);
 
+// What one status query tells about a path (links followed).
+struct FileFacts {
+    bool exists = false;
+    bool regular = false;
+    bool directory = false;
+    std::uint64_t size = 0;
+    std::filesystem::file_time_type modified{};
+};
+FileFacts QueryFile(const std::filesystem::path& path);
+
+// Reads a regular file whose size a QueryFile just gave, with one open and
+// as few reads as possible; copes with a file that changed meanwhile.
+Bytes ReadKnownFile(const std::filesystem::path& path, std::uint64_t expectedSize);
+
 // Writes `size` bytes to a file (or standard output for "-"). An existing file
 // is refused unless `overwrite`. The file is written under a temporary name
 // and renamed, so a failed write never leaves half a file behind.
 void WriteWholeFile(const std::string& name, const void* data, std::size_t size, bool overwrite);
 
-// Writes a file in place (created or truncated), as extraction does after
-// its own checks; a failed write removes the file again.
-void WriteFileInPlace(const std::filesystem::path& path, const void* data, std::size_t size);
+// Writes a file in place, as extraction does after its own checks: created
+// or truncated, or with `exclusive` created only if nothing has the name yet
+// (an existing file is then refused, naming --force). A failed write removes
+// the file again.
+void WriteFileInPlace(const std::filesystem::path& path, const void* data, std::size_t size, bool exclusive);
 
 // Refuses an existing output before any work is done.
 void CheckOutputFree(const std::string& name, bool overwrite);

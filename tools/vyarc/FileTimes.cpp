@@ -41,16 +41,33 @@ bool IsValidFileDate(const VyFileDate& date) {
            date.hour <= 23 && date.minute <= 59 && date.second <= 59;
 }
 
-fs::file_time_type FromFileDate(const VyFileDate& date) {
+namespace {
+
+// Local time of the start of one hour, as the C library converts it.
+std::time_t StartOfHour(const VyFileDate& date) {
     std::tm local{};
-    local.tm_sec = date.second;
-    local.tm_min = date.minute;
     local.tm_hour = date.hour;
     local.tm_mday = date.day;
     local.tm_mon = date.month - 1;
     local.tm_year = date.year - 1900;
     local.tm_isdst = -1;  // let the C library decide summer time
-    std::time_t seconds = std::mktime(&local);
+    return std::mktime(&local);
+}
+
+}  // namespace
+
+fs::file_time_type FromFileDate(const VyFileDate& date) {
+    // Objects of one archive mostly share a few hours; the conversion of the
+    // hour is kept, since mktime consults the time-zone files on every call.
+    static VyFileDate cachedHour{};
+    static std::time_t cachedStart = 0;
+    bool sameHour = cachedHour.year == date.year && cachedHour.month == date.month &&
+                    cachedHour.day == date.day && cachedHour.hour == date.hour;
+    if (!sameHour) {
+        cachedStart = StartOfHour(date);
+        cachedHour = date;
+    }
+    std::time_t seconds = cachedStart + date.minute * 60 + date.second;
     auto system = std::chrono::system_clock::from_time_t(seconds);
     return std::chrono::file_clock::from_sys(system);
 }

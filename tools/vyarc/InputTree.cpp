@@ -29,20 +29,18 @@ void CheckLength(const std::string& objectName, const fs::path& source) {
 }
 
 void AddFile(InputTree& tree, const fs::path& source, const std::string& objectName) {
-    std::error_code error;
-    fs::file_status status = fs::status(source, error);  // follows a link to a file
-    if (!fs::is_regular_file(status)) {
+    FileFacts facts = QueryFile(source);  // follows a link to a file
+    if (!facts.regular) {
         tree.skipped.push_back(source.string() + ": not a regular file; skipped");
         return;
     }
     CheckLength(objectName, source);
+    CheckObjectSize(source.string(), facts.size);
     InputItem item;
     item.source = source;
     item.objectName = objectName;
-    item.size = fs::file_size(source, error);
-    if (error) throw CommandFailure(source.string() + ": " + error.message());
-    CheckObjectSize(source.string(), item.size);
-    item.modified = fs::last_write_time(source, error);
+    item.size = facts.size;
+    item.modified = facts.modified;
     tree.totalBytes += item.size;
     tree.items.push_back(std::move(item));
 }
@@ -58,10 +56,12 @@ void AddDirectory(InputTree& tree, const fs::path& root, const std::string& root
         std::string name = entry.path().filename().string();
         CheckComponent(name, entry.path().string());
         std::string objectName = JoinObjectName(rootName, name);
-        fs::file_status linkStatus = entry.symlink_status(error);
-        if (fs::is_directory(linkStatus)) {
+        // The entry's own type comes with the directory listing: no extra
+        // query unless it is a link.
+        bool isLink = entry.is_symlink(error);
+        if (!isLink && entry.is_directory(error)) {
             AddDirectory(tree, entry.path(), objectName);
-        } else if (fs::is_symlink(linkStatus) && fs::is_directory(entry.status(error))) {
+        } else if (isLink && entry.is_directory(error)) {
             tree.skipped.push_back(entry.path().string() + ": link to a directory; not followed");
         } else {
             AddFile(tree, entry.path(), objectName);
