@@ -9,6 +9,7 @@
 #include <VyFileEngine/VyHuffman.h>
 #include <VyFileEngine/VyResult.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace vyfe::codec {
@@ -62,8 +63,9 @@ unsigned char* VyHuffmanCompress(unsigned char* pData, uint32_t* pLength) {
     // giving up as soon as it exceeds the input length is decided by its
     // final value. A block may still end one byte longer than the input.
     const uint64_t runningSize = dataStart + dataBits / 8;
-    if (runningSize > inputLength) return pData;
-    const uint32_t finalSize = static_cast<uint32_t>(runningSize + (dataBits % 8 != 0));
+    const uint64_t blockSize = runningSize + (dataBits % 8 != 0);
+    if (runningSize > inputLength || blockSize > UINT32_MAX) return pData;  // the length must fit its variable
+    const uint32_t finalSize = static_cast<uint32_t>(blockSize);
 
     uint8_t* out = AllocateOutputBlock(finalSize, 8);
     if (!out) return pData;

@@ -10,6 +10,7 @@
 #include <VyFileEngine/VyLZJ.h>
 #include <VyFileEngine/VyResult.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -82,8 +83,9 @@ unsigned char* VyLZJCompress(unsigned char* pData, uint32_t* pLength) {
     // Giving up when the running size exceeds the input is decided by its
     // final value, as it only grows; the block may end one byte longer.
     const uint64_t runningSize = dataStart + dataBits / 8;
-    if (runningSize > inputLength) return pData;
-    const uint32_t finalSize = static_cast<uint32_t>(runningSize + (dataBits % 8 != 0));
+    const uint64_t blockSize = runningSize + (dataBits % 8 != 0);
+    if (runningSize > inputLength || blockSize > UINT32_MAX) return pData;  // the length must fit its variable
+    const uint32_t finalSize = static_cast<uint32_t>(blockSize);
 
     uint8_t* out = AllocateOutputBlock(finalSize, 8);
     if (!out) return pData;

@@ -26,9 +26,9 @@ void LzjMatchFinder::Insert(uint32_t pos) {
     if (pos >= kWindow) {
         // The leaving position is the oldest of its chain, hence its head.
         const uint32_t old = pos - kWindow;
-        if (old + kMinMatch <= size_) head_[hashOf_[old % kRing]] = next_[old % kRing];
+        if (uint64_t{old} + kMinMatch <= size_) head_[hashOf_[old % kRing]] = next_[old % kRing];
     }
-    if (pos + kMinMatch > size_) return;  // too close to the end to start a match
+    if (uint64_t{pos} + kMinMatch > size_) return;  // too close to the end to start a match
     const uint32_t h = Hash(pos);
     hashOf_[pos % kRing] = static_cast<uint16_t>(h);
     next_[pos % kRing] = kNone;
@@ -63,7 +63,7 @@ uint32_t LzjMatchFinder::CommonLength(uint32_t q, uint32_t p, uint32_t cap) cons
 
 Match LzjMatchFinder::FindBest(uint32_t p) const {
     Match best;
-    if (p + kMinMatch > size_) return best;
+    if (uint64_t{p} + kMinMatch > size_) return best;
     const uint32_t remaining = size_ - p;
     uint32_t need = kMinMatch;  // a candidate must reach this length to win
     for (uint32_t q = head_[Hash(p)]; q != kNone; q = next_[q % kRing]) {

@@ -37,7 +37,6 @@ uint32_t LengthBits(const std::vector<BackReference>& refs, uint32_t largestCode
 
 LzjParse ParseGreedy(const uint8_t* data, uint32_t size) {
     LzjParse parse;
-    parse.references.reserve(size / 3);
     auto finder = std::make_unique<LzjMatchFinder>(data, size);
     uint32_t largestDistance = 0;
     uint32_t p = 0;
