@@ -19,6 +19,7 @@ using namespace archivetest;
 namespace {
 
 constexpr int kObjects = 6;
+constexpr uint32_t kSpare = 100;
 constexpr int kKills = 220;
 constexpr char kPassword[] = "crash";
 
@@ -71,11 +72,10 @@ uint32_t HighestGeneration(VyArchive& archive) {
             }
             archive.FinishBatchSave();
         } else if (step == 2) {
-            // move an object away and back under a new generation
-            const uint32_t k = g % kObjects;
-            archive.DeleteFile(ObjectName(k).c_str());
-            const Bytes c = Content(k, g++);
-            archive.WriteFile(ObjectName(k).c_str(), kPassword, c.data(), static_cast<unsigned>(c.size()), FormatFor(g));
+            // a spare object comes and goes; the tracked ones are never deleted
+            const Bytes c = Content(kSpare, g++);
+            archive.WriteFile("spare\\obj", kPassword, c.data(), static_cast<unsigned>(c.size()), FormatFor(g));
+            archive.DeleteFile("spare");
         } else {
             const uint32_t k = g % kObjects;
             const Bytes c = Content(k, g);
@@ -108,6 +108,9 @@ TEST_F(ArchiveCrashTest, KilledWritersNeverLeaveABrokenArchive) {
 
         VyArchive archive{};
         ASSERT_EQ(archive.Open(path.c_str()), VyResultOk) << "round " << round;
+        // an object once committed never disappears again
+        for (const auto& [k, g] : lastSeen)
+            ASSERT_NE(archive.FindFile(ObjectName(k).c_str(), true), nullptr) << "object " << k << " lost in round " << round;
         for (auto it = archive.BeginIterator(); it != archive.EndIterator(); ++it) {
             if (it->IsDirectory() || it->IsPlaceholder()) continue;
             void* data = nullptr;
@@ -120,6 +123,7 @@ TEST_F(ArchiveCrashTest, KilledWritersNeverLeaveABrokenArchive) {
             const uint32_t k = vyfe::archive::ReadU32(read.data());
             const uint32_t g = vyfe::archive::ReadU32(read.data() + 4);
             ASSERT_EQ(read, Content(k, g)) << "round " << round;
+            if (k == kSpare) continue;
             ASSERT_GE(g, lastSeen[k]) << "object " << k << " went back in time in round " << round;
             lastSeen[k] = g;
             ++objectsChecked;
