@@ -1,7 +1,7 @@
 // Arithmetic coder: static order-0 model over the byte values.
 #include "fileengine/codec/arith/ArithFormat.h"
 #include "fileengine/codec/arith/RangeEncoder.h"
-#include "fileengine/codec/common/InvariantDivider.h"
+#include "fileengine/codec/arith/RangeByLength.h"
 #include "fileengine/codec/common/OutputBlock.h"
 #include "fileengine/codec/huffman/ByteHistogram.h"
 
@@ -24,7 +24,7 @@ bool EncodeBytes(const uint8_t* data, uint32_t size, const uint32_t counts[256],
     uint32_t cumulative[257];
     cumulative[0] = 0;
     for (int s = 0; s < 256; ++s) cumulative[s + 1] = cumulative[s] + counts[s];
-    const InvariantDivider byTotal(size);  // the total is taken to be the input length
+    const RangeByLength byTotal(size);  // the total is taken to be the input length
     for (uint32_t i = 0; i < size; ++i) {
         const uint32_t unit = byTotal.Divide(encoder.Range());
         const uint8_t s = data[i];

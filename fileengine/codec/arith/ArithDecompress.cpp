@@ -3,7 +3,7 @@
 #include "fileengine/codec/arith/RangeDecoder.h"
 #include "fileengine/codec/arith/SymbolLookup.h"
 #include "fileengine/codec/common/CodecMessages.h"
-#include "fileengine/codec/common/InvariantDivider.h"
+#include "fileengine/codec/arith/RangeByLength.h"
 #include "fileengine/codec/common/OutputBlock.h"
 
 #include <VyFileEngine/VyArith.h>
@@ -27,7 +27,7 @@ bool TableIsUsable(const uint32_t counts[256], uint32_t outputLength) {
 // renormalisation (range > 2^23); only longer outputs need the zero check.
 template <bool kLongOutput>
 bool DecodeBytes(RangeDecoder decoder, const SymbolLookup& model, uint8_t* __restrict out, uint32_t size) {
-    const InvariantDivider byTotal(size);
+    const RangeByLength byTotal(size);
     const uint32_t total = model.Total();
     for (uint32_t i = 0; i < size; ++i) {
         const uint32_t unit = byTotal.Divide(decoder.Range());
@@ -64,7 +64,7 @@ private:
 };
 
 bool DecodeLongBytes(RangeDecoder decoder, const SymbolLookup& model, uint8_t* __restrict out, uint32_t size) {
-    const InvariantDivider byTotal(size);
+    const RangeByLength byTotal(size);
     const UnitReciprocals reciprocals(size);
     const uint32_t total = model.Total();
     for (uint32_t i = 0; i < size; ++i) {
