@@ -100,6 +100,7 @@ VyResult VyArchive::Open(char* pcVYAName) {
         ReleaseTable();
         if (file != nullptr) VyPlatform::CloseStream(file);
         file = nullptr;
+        if (batchFile != nullptr) VyPlatform::CloseStream(batchFile);
     }
     batchFile = nullptr;
     listValid = false;

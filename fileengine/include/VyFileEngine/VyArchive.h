@@ -161,15 +161,16 @@ private:
     bool AppendToBatch(const void* data, uint32_t size, uint32_t* position);
     bool StoreWithoutBatch(uint32_t index, const void* data);
 
-    VyFileHandle file;
-    VyArchiveHeader header;
-    VyArchiveDataHeader* entries;
-    uint32_t fileSize;
-    char path[256];
-    VyFileHandle batchFile;
-    uint32_t listHead;   // entry with the greatest name while listValid
-    bool listValid;      // false: the traverse list must be rebuilt
-    uint32_t capacity;   // entries allocated in `entries`
+    // every field starts as zero, also for instances outside the registry
+    VyFileHandle file = nullptr;
+    VyArchiveHeader header{};
+    VyArchiveDataHeader* entries = nullptr;
+    uint32_t fileSize = 0;
+    char path[256] = {};
+    VyFileHandle batchFile = nullptr;
+    uint32_t listHead = 0;      // entry with the greatest name while listValid
+    bool listValid = false;     // false: the traverse list must be rebuilt
+    uint32_t capacity = 0;      // entries allocated in `entries`
 };
 
 // Creates an empty 83-byte archive; asks before replacing an existing file.
