@@ -99,6 +99,14 @@ std::vector<std::string> TakeLogMessages() {
                    ("fe_codec_log_" + std::to_string(std::random_device{}()) + "_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         std::filesystem::create_directories(dir);
         std::filesystem::current_path(dir);
+        // The scratch folder goes away with the process.
+        static struct RemoveAtExit {
+            std::filesystem::path path;
+            ~RemoveAtExit() {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+            }
+        } cleanup{dir};
         VyFE_SetFileSystemLogUp(true);
         started = true;
     }
