@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Compares vyarc with zip/unzip and tar+gzip on one generated directory tree.
+"""Compares vyarc with zip/unzip and tar+gzip on generated directory trees.
 
+Two trees: a mixed one (texts of many sizes, incompressible files, four
+8 MiB files) and one of 10 000 tiny files, where per-file costs dominate.
 For create, extract and list it measures wall time and CPU time (user + system
 of the child) and keeps the best of --runs runs; it also reports archive
 sizes. Prints a Markdown table for docs/performance.md.
@@ -50,6 +52,16 @@ def make_tree(root, files, seed=2024):
             f.write(b"".join(pieces))
 
 
+def make_tiny_tree(root, files=10_000):
+    """Many tiny text files (about 60 bytes) in 100 folders: the case where
+    per-file costs dominate."""
+    for i in range(files):
+        folder = os.path.join(root, f"d{i // 100:03}")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, f"f{i % 100:03}.txt"), "wb") as f:
+            f.write(f"file {i // 100} {i % 100} ".encode() * 5)
+
+
 def tree_size(root):
     total, count = 0, 0
     for folder, _, names in os.walk(root):
@@ -92,6 +104,38 @@ def fresh_dir(path):
     return prepare
 
 
+def report(root, vyarc, n):
+    total, count = tree_size(root)
+    rows = []
+
+    def measure(label, create, archive, extract, listing):
+        c = timed(create, remove(archive), n)
+        x = timed(extract, fresh_dir("x"), n) if extract else None
+        l = timed(listing, lambda: None, n) if listing else None
+        rows.append((label, c, x, l, os.path.getsize(archive)))
+
+    measure("vyarc create / extract / list (LZJ)", [vyarc, "create", "--quiet", "t.vya", root], "t.vya",
+            [vyarc, "extract", "--quiet", "t.vya", "-C", "x"], [vyarc, "list", "t.vya"])
+    measure("vyarc create --huffman / extract", [vyarc, "create", "--quiet", "--huffman", "th.vya", root],
+            "th.vya", [vyarc, "extract", "--quiet", "th.vya", "-C", "x"], None)
+    measure("zip -r -q / unzip -q / unzip -l", ["zip", "-r", "-q", "t.zip", root], "t.zip",
+            ["unzip", "-q", "t.zip", "-d", "x"], ["unzip", "-l", "t.zip"])
+    measure("tar -czf / tar -xzf / tar -tzf", ["tar", "-czf", "t.tgz", root], "t.tgz",
+            ["tar", "-xzf", "t.tgz", "-C", "x"], ["tar", "-tzf", "t.tgz"])
+
+    def cell(t):
+        return "-" if t is None else f"{t[0]:.3f} ({t[1]:.3f})"
+
+    print(f"Tree '{root}': {count} files, {total / 1048576:.1f} MiB; best of {n} runs; {os.cpu_count()} cores.")
+    print("Times in seconds: wall (CPU user + system).")
+    print()
+    print("| tool | create | extract | list | archive (MiB) | size ratio |")
+    print("|---|---|---|---|---|---|")
+    for label, c, x, l, size in rows:
+        print(f"| {label} | {cell(c)} | {cell(x)} | {cell(l)} | {size / 1048576:.2f} | {size / total:.3f} |")
+    print()
+
+
 def main():
     parser = argparse.ArgumentParser()
     here = os.path.dirname(os.path.abspath(__file__))
@@ -108,35 +152,9 @@ def main():
     try:
         os.chdir(work)
         make_tree("tree", args.files)
-        total, count = tree_size("tree")
-        n = args.runs
-        rows = []
-
-        def measure(label, create, archive, extract, listing):
-            c = timed(create, remove(archive), n)
-            x = timed(extract, fresh_dir("x"), n) if extract else None
-            l = timed(listing, lambda: None, n) if listing else None
-            rows.append((label, c, x, l, os.path.getsize(archive)))
-
-        measure("vyarc create / extract / list (LZJ)", [vyarc, "create", "--quiet", "t.vya", "tree"], "t.vya",
-                [vyarc, "extract", "--quiet", "t.vya", "-C", "x"], [vyarc, "list", "t.vya"])
-        measure("vyarc create --huffman", [vyarc, "create", "--quiet", "--huffman", "th.vya", "tree"], "th.vya",
-                [vyarc, "extract", "--quiet", "th.vya", "-C", "x"], None)
-        measure("zip -r -q / unzip -q / unzip -l", ["zip", "-r", "-q", "t.zip", "tree"], "t.zip",
-                ["unzip", "-q", "t.zip", "-d", "x"], ["unzip", "-l", "t.zip"])
-        measure("tar -czf / tar -xzf / tar -tzf", ["tar", "-czf", "t.tgz", "tree"], "t.tgz",
-                ["tar", "-xzf", "t.tgz", "-C", "x"], ["tar", "-tzf", "t.tgz"])
-
-        def cell(t):
-            return "-" if t is None else f"{t[0]:.3f} ({t[1]:.3f})"
-
-        print(f"Tree: {count} files, {total / 1048576:.1f} MiB; best of {n} runs; {os.cpu_count()} cores.")
-        print("Times in seconds: wall (CPU user + system).")
-        print()
-        print("| tool | create | extract | list | archive (MiB) | size ratio |")
-        print("|---|---|---|---|---|---|")
-        for label, c, x, l, size in rows:
-            print(f"| {label} | {cell(c)} | {cell(x)} | {cell(l)} | {size / 1048576:.1f} | {size / total:.3f} |")
+        make_tiny_tree("tiny")
+        for root in ("tree", "tiny"):
+            report(root, vyarc, args.runs)
     finally:
         os.chdir("/")
         shutil.rmtree(work, ignore_errors=True)

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
-#include <limits>
 
 namespace vyarc {
 namespace {
@@ -159,12 +157,26 @@ int ParseOption(Options& options, const CommandSpec* command, int argc, char** a
     } else {
         spec = FindShortOption(argument[1]);
         spelled = argument.substr(0, 2);
+        if (argument.size() > 2 && spec != nullptr && !spec->takesValue) {
+            // grouped flags such as -qf
+            for (std::size_t i = 1; i < argument.size(); ++i) {
+                const OptionSpec* flag = FindShortOption(argument[i]);
+                std::string flagSpelled = std::string("-") + argument[i];
+                if (flag == nullptr || flag->takesValue)
+                    throw UsageError("unknown option '" + flagSpelled + "' in '" + argument + "'");
+                CheckAllowed(command, *flag, flagSpelled);
+                Apply(options, *flag, {});
+            }
+            return index;
+        }
         if (argument.size() > 2) {
-            if (spec == nullptr || !spec->takesValue)
-                throw UsageError("unknown option '" + argument + "'");
+            if (spec == nullptr) throw UsageError("unknown option '" + argument + "'");
             inlineValue = argument.substr(2);
         }
     }
+    if (spelled == "--password")
+        throw UsageError("passwords are not taken on the command line, where others can read them; "
+                         "use --password-file FILE or VYARC_PASSWORD");
     if (spec == nullptr) throw UsageError("unknown option '" + spelled + "'");
     CheckAllowed(command, *spec, spelled);
     if (!spec->takesValue) {
