@@ -127,6 +127,19 @@ class UsageTest(VyarcCase):
                 self.assertIn(b"missing.vya", result.stderr)
         self.assertEqual(os.listdir(self.dir), [])
 
+    def test_work_files_in_the_way_are_never_replaced(self):
+        write(self.path("f.txt"), b"content content content content")
+        cases = [("a.vya.vyarc-new", ("create", "a.vya", "f.txt")),
+                 ("out.vyarc-part", ("encode", "--lzj", "f.txt", "out")),
+                 ("p.vff.vyarc-part", ("pack", "f.txt", "p.vff"))]
+        for work_file, args in cases:
+            with self.subTest(args=args):
+                write(self.path(work_file), b"user data")
+                result = run(*args, cwd=self.dir)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(work_file.encode(), result.stderr)
+                self.assertEqual(read(self.path(work_file)), b"user data")
+
     def test_log_book_only_on_request(self):
         write(self.path("f.txt"), b"hello hello hello hello")
         run("create", "a.vya", "f.txt", cwd=self.dir, check=0)

@@ -134,7 +134,7 @@ int RunCreate(CommandContext& context) {
     // Built beside the target and renamed at the end: a failed run leaves an
     // existing archive as it was.
     std::string partial = archiveName + ".vyarc-new";
-    RemoveIfPresent(partial);
+    CheckWorkFileFree(partial);
     bool complete = false;
     try {
         ArchiveSession session(partial, ArchiveSession::Missing::Create);

@@ -137,6 +137,12 @@ Bytes ReadKnownFile(const fs::path& path, std::uint64_t expectedSize) {
     }
 }
 
+void CheckWorkFileFree(const std::string& workFile) {
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(workFile, error)))
+        throw CommandFailure(workFile + ": is in the way (left from an interrupted run?); remove it first");
+}
+
 void CheckOutputFree(const std::string& name, bool overwrite) {
     if (name == "-" || overwrite) return;
     std::error_code error;
@@ -174,7 +180,8 @@ void WriteWholeFile(const std::string& name, const void* data, std::size_t size,
     }
     CheckOutputFree(name, overwrite);
     std::string temporary = name + ".vyarc-part";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    CheckWorkFileFree(temporary);
+    std::FILE* file = std::fopen(temporary.c_str(), "wbx");
     if (file == nullptr) throw CommandFailure(name + ": cannot create (" + SystemReason(errno) + ")");
     bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
     int writeError = errno;

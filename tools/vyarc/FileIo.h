@@ -48,6 +48,10 @@ void WriteFileInPlace(const std::filesystem::path& path, const void* data, std::
 // Refuses an existing output before any work is done.
 void CheckOutputFree(const std::string& name, bool overwrite);
 
+// Refuses to go on when a working file of the tool is in the way (left by an
+// interrupted run, or a user's own file): it is never silently replaced.
+void CheckWorkFileFree(const std::string& workFile);
+
 // Refuses a size above kMaxObjectBytes, naming `what`.
 void CheckObjectSize(const std::string& what, std::uint64_t size);
 

@@ -75,6 +75,7 @@ int RunPack(CommandContext& context) {
     if (output == "-") throw CommandFailure("pack writes a file; '-' is not possible as OUTPUT");
     CheckOutputFree(output, options.force);
     std::string partial = output + ".vyarc-part";
+    CheckWorkFileFree(partial);
     const std::string* password = nullptr;
     if (options.encrypt) password = &context.passwords.ForWriting(output);
     std::string target = LibraryName(partial, password);
@@ -85,8 +86,6 @@ int RunPack(CommandContext& context) {
         // The library works on its own copy, which the save encrypts in place.
         if (content.file.OpenMemory(data.data(), static_cast<unsigned>(data.size()), true) != VyResultOk)
             throw CommandFailure(input + ": the library cannot take the content");
-        std::error_code error;
-        fs::remove(partial, error);
         content.file.CloseFile(target.c_str(), PackFormat(options));
     }
     std::error_code error;
