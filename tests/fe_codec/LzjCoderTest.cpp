@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 using namespace codectest;
 
@@ -52,12 +53,11 @@ TEST(LzjCoder, RunOfZerosStartsWithThreeLiteralsThenDoublingReferences) {
     EXPECT_EQ(LZJDecompress(*block, 200), zeros);
 }
 
-// Builds an LZJ block by hand: tree of literal 'x' (code 0) and the
-// reference symbol (code 1), D = 5, L = 1.
+// Builds an LZJ block by hand with D = 5 and L = 1 and the tree
+// 11 (11 [0 'x'] [0 'y']) [10]: codes x = 00, y = 01, reference = 1. The tree
+// takes 24 bits, so one zero byte separates it from the data at byte 8.
 Bytes HandMadeBlock(const std::vector<std::pair<char, uint32_t>>& items) {
-    // Tree bits: 11 | 0 01111000 | 10 -> 1100 1111 0001 0 (13 bits); data
-    // from 13 / 8 + 5 = 6.
-    Bytes block = {0x2A, 0x04, 0x00, (5 - 1) * 16 + (1 - 1), 0xCF, 0x10};
+    Bytes block = {0x2A, 0x04, 0x00, (5 - 1) * 16 + (1 - 1), 0xF3, 0xC1, 0xE6, 0x00};
     uint32_t bits = 0;
     Bytes data;
     auto put = [&](uint32_t v, int n) {
@@ -67,7 +67,8 @@ Bytes HandMadeBlock(const std::vector<std::pair<char, uint32_t>>& items) {
         }
     };
     for (auto [kind, value] : items) {
-        if (kind == 'x') put(0, 1);
+        if (kind == 'x') put(0b00, 2);
+        else if (kind == 'y') put(0b10, 2);  // first step 0, second step 1
         else { put(1, 1); put(value >> 8, 1); put(value & 0xFF, 5); }  // value = lengthField << 8 | distanceField
     }
     block.insert(block.end(), data.begin(), data.end());
@@ -76,11 +77,15 @@ Bytes HandMadeBlock(const std::vector<std::pair<char, uint32_t>>& items) {
 }
 
 TEST(LzjCoder, DistanceFieldZeroReachesTwoToTheDBack) {
-    std::vector<std::pair<char, uint32_t>> items(32, {'x', 0});
-    items.push_back({'r', (1u << 8) | 0});  // 3 bytes from 32 back
+    std::vector<std::pair<char, uint32_t>> items = {{'y', 0}};
+    items.insert(items.end(), 31, {'x', 0});
+    items.push_back({'r', (1u << 8) | 0});  // 3 bytes from 32 back: y x x
     auto out = LZJDecompress(HandMadeBlock(items), 35);
     ASSERT_TRUE(out);
-    EXPECT_EQ(*out, Bytes(35, 'x'));
+    Bytes expected = {'y'};
+    expected.insert(expected.end(), 31, 'x');
+    expected.insert(expected.end(), {'y', 'x', 'x'});
+    EXPECT_EQ(*out, expected);
     items.resize(31);
     items.push_back({'r', (1u << 8) | 0});  // 32 back from position 31: before the start
     TakeLogMessages();
@@ -178,6 +183,45 @@ TEST(LzjCoder, RandomDataDoesNotShrink) {
     // Random data repeating every 4096 bytes: every repeat lies one byte
     // beyond the window.
     EXPECT_FALSE(LZJCompress(Periodic(100000, 4096, 3)));
+}
+
+}  // namespace
+
+namespace {
+
+// Narrowing the length field: with 80 short references, one reference that
+// is 9 bytes too long for 5 bits is tolerated (9 < 81 / 8), so L = 5; longer
+// references are then split, and one or two bytes too many become literals.
+TEST(LzjCoder, LengthFieldIsNarrowedAndLongReferencesSplit) {
+    using vyfe::codec::lzj::BackReference;
+    Bytes data(2000);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i % 251);
+    vyfe::codec::lzj::LzjParse parse;
+    for (uint32_t i = 0; i < 79; ++i) parse.references.push_back({10 * i, 5, 1});
+    parse.references.push_back({1000, 7, 40});  // 42 bytes
+    parse.counts[256] = 80;
+    vyfe::codec::lzj::FitReferences(data.data(), parse);
+    EXPECT_EQ(parse.lengthBits, 5u);
+    ASSERT_EQ(parse.references.size(), 81u);
+    const BackReference first = parse.references[79], rest = parse.references[80];
+    EXPECT_EQ(std::make_tuple(first.position, first.distance, first.lengthCode), std::make_tuple(1000u, 7u, 31u));
+    EXPECT_EQ(std::make_tuple(rest.position, rest.distance, rest.lengthCode), std::make_tuple(1033u, 7u, 7u));
+    EXPECT_EQ(parse.counts[256], 81u);
+
+    // Length codes of top and top + 1 (32 and 33 for L = 5) keep 31 and turn
+    // their last one or two bytes into literals.
+    vyfe::codec::lzj::LzjParse edge;
+    for (uint32_t i = 0; i < 160; ++i) edge.references.push_back({10 * i, 5, 1});
+    edge.references.push_back({1700, 3, 32});
+    edge.references.push_back({1800, 3, 33});
+    edge.references.push_back({1900, 3, 33});
+    FitReferences(data.data(), edge);
+    ASSERT_EQ(edge.lengthBits, 5u);
+    for (size_t i = 160; i < 163; ++i) EXPECT_EQ(edge.references[i].lengthCode, 31u);
+    EXPECT_EQ(edge.counts[data[1733]], 1u);  // the 34th byte of the first
+    EXPECT_EQ(edge.counts[data[1833]], 1u);
+    EXPECT_EQ(edge.counts[data[1834]], 1u);
+    EXPECT_EQ(edge.counts[data[1933]], 1u);
 }
 
 }  // namespace
