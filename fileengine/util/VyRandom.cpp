@@ -3,6 +3,9 @@
 // regeneration and tempering are the published MT19937 ones. The object
 // cipher's key stream comes from here, so every step is bit-exact.
 #include <VyFileEngine/VyRandom.h>
+
+#include "fileengine/util/VyRandomState.h"
+
 #include <cstdint>
 
 namespace {
