@@ -219,8 +219,6 @@ void CheckCombinations(const Options& options) {
 
 }  // namespace
 
-bool IsKnownCommand(const std::string& command) { return FindCommand(command) != nullptr; }
-
 Options ParseCommandLine(int argc, char** argv) {
     Options options;
     const CommandSpec* command = nullptr;

@@ -34,7 +34,4 @@ struct Options {
 // checks.
 Options ParseCommandLine(int argc, char** argv);
 
-// True when `command` names a subcommand.
-bool IsKnownCommand(const std::string& command);
-
 }  // namespace vyarc

@@ -70,8 +70,7 @@ void AddDirectory(InputTree& tree, const fs::path& root, const std::string& root
     if (error) throw CommandFailure(root.string() + ": cannot read the directory (" + error.message() + ")");
 }
 
-}  // namespace
-
+// Object name from a path as the user spelled it.
 std::string ObjectNameFor(const std::string& spelled) {
     std::string name;
     std::string component;
@@ -91,6 +90,8 @@ std::string ObjectNameFor(const std::string& spelled) {
     flush();
     return name;
 }
+
+}  // namespace
 
 InputTree CollectInputs(const std::vector<std::string>& paths, const std::optional<std::string>& storeAs) {
     InputTree tree;

@@ -29,7 +29,4 @@ struct InputTree {
 // anything is written. `storeAs` renames the single path.
 InputTree CollectInputs(const std::vector<std::string>& paths, const std::optional<std::string>& storeAs);
 
-// Object name from a path as the user spelled it. Throws CommandFailure.
-std::string ObjectNameFor(const std::string& spelled);
-
 }  // namespace vyarc

@@ -10,11 +10,16 @@
 
 namespace vyarc {
 
+namespace {
+
+// First line of a text, without its line end.
 std::string FirstLine(const std::string& text) {
     std::string line = text.substr(0, text.find('\n'));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }
+
+}  // namespace
 
 PasswordSource::PasswordSource(std::optional<std::string> passwordFile)
     : passwordFile_(std::move(passwordFile)) {}
@@ -25,10 +30,6 @@ PasswordSource::~PasswordSource() {
         volatile char* bytes = password_->data();
         for (std::size_t i = 0; i < password_->size(); ++i) bytes[i] = 0;
     }
-}
-
-bool PasswordSource::AvailableWithoutPrompt() const {
-    return passwordFile_.has_value() || FromEnvironment().has_value();
 }
 
 const std::string& PasswordSource::ForReading(const std::string& forWhat) {

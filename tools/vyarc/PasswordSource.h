@@ -22,8 +22,6 @@ public:
     const std::string& ForReading(const std::string& forWhat);
     // For writing: a prompt asks twice and the answers must agree.
     const std::string& ForWriting(const std::string& forWhat);
-    // True when a file or the environment supplies a password, without asking.
-    bool AvailableWithoutPrompt() const;
 
 private:
     const std::string& Obtain(const std::string& forWhat, bool confirm);
@@ -34,8 +32,5 @@ private:
     std::optional<std::string> passwordFile_;
     std::optional<std::string> password_;
 };
-
-// First line of a text (without its line end).
-std::string FirstLine(const std::string& text);
 
 }  // namespace vyarc

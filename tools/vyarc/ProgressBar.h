@@ -34,7 +34,6 @@ public:
     void Advance(std::uint64_t objects, std::uint64_t bytes);
     // Clears the line so that a message can be printed cleanly.
     void Clear();
-    bool Visible() const { return enabled_; }
 
 private:
     void Draw(bool force);
