@@ -9,6 +9,8 @@
 
 #include <VyFileEngine/VyArchive.h>
 
+#include <algorithm>
+
 namespace vyarc {
 namespace {
 
@@ -27,8 +29,11 @@ void CheckParentsAreDirectories(ArchiveSession& session, const std::string& path
     for (std::size_t cut = libraryPath.find('\\'); cut != std::string::npos; cut = libraryPath.find('\\', cut + 1)) {
         VyArchiveDataHeader* parent = session.Find(libraryPath.substr(0, cut));
         if (parent == nullptr) return;
-        if (!parent->IsDirectory())
-            throw CommandFailure(path + ": '" + libraryPath.substr(0, cut) + "' is a file, not a directory");
+        if (!parent->IsDirectory()) {
+            std::string shown = libraryPath.substr(0, cut);
+            std::replace(shown.begin(), shown.end(), '\\', '/');
+            throw CommandFailure(path + ": '" + shown + "' is a file, not a directory");
+        }
     }
 }
 
@@ -82,9 +87,9 @@ int RunRename(CommandContext& context) {
     if (session.Find(newName) != nullptr) throw CommandFailure(newName + ": already in the archive");
     std::string oldPath = ToLibraryPath(oldName);
     std::string newPath = ToLibraryPath(newName);
+    CheckParentsAreDirectories(session, newName);
     if (newPath.compare(0, oldPath.size() + 1, oldPath + "\\") == 0)
         throw CommandFailure(newName + ": cannot move a directory into itself");
-    CheckParentsAreDirectories(session, newName);
     VyFileDate writeTime = entry->writeTime;
 
     // A rename changes the table in memory only; a batch makes the closing
