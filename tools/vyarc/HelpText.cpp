@@ -158,9 +158,10 @@ Example:
 )"},
         {"test", R"(Usage: vyarc test ARCHIVE
 
-Reads every object and compares it with its stored checksum. Prints each
-damaged object and exits with status 1 if there is any. Encrypted objects
-need the password.
+Reads every object and compares it with its stored checksum. Prints one
+line per object ("NAME: OK"; with --quiet only the damaged ones, on standard
+error) and a summary, and exits with status 1 if any object is damaged or
+unreadable. Encrypted objects need the password.
 
 Example:
   vyarc test site.vya && echo good
