@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -143,15 +145,17 @@ char* VyArchive::GetFilePath(const VyArchiveDataHeader* entry, char* pcDest) {
     if (index == VyArchiveNoEntry) return nullptr;
     if (!listValid) CreateTraverseList();
 
+    // the caller's buffer holds 512 bytes; a deeper path is cut there
     constexpr size_t kDestSize = 512;
-    char prefix[kDestSize] = "";
-    char joined[kDestSize];
+    std::string path = entries[index].name ? entries[index].name : "";
     const uint32_t count = EntryCount();
     uint32_t steps = 0;
     for (uint32_t dir = entries[index].parent; dir != VyArchiveNoEntry && steps < count; dir = entries[dir].parent, ++steps) {
-        std::snprintf(joined, sizeof joined, "%s\\%s", entries[dir].name ? entries[dir].name : "", prefix);
-        std::memcpy(prefix, joined, sizeof prefix);
+        path.insert(0, "\\");
+        path.insert(0, entries[dir].name ? entries[dir].name : "");
     }
-    std::snprintf(pcDest, kDestSize, "%s%s", prefix, entries[index].name ? entries[index].name : "");
+    const size_t length = std::min(path.size(), kDestSize - 1);
+    std::memcpy(pcDest, path.data(), length);
+    pcDest[length] = '\0';
     return pcDest;
 }
