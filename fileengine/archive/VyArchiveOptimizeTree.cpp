@@ -44,8 +44,16 @@ private:
         AssignLinks(first, k);
         for (uint32_t pos = first; pos < first + k; ++pos) {
             if (!sorted_[pos].IsDirectory() || sorted_[pos].offset == 0) continue;
-            const uint32_t oldDirectory = oldIndexAt_[pos];
-            const uint32_t childRoot = RebuildLevel(oldDirectory);
+            // the level is the one the first child's parent names: after a
+            // directory at entry 0 was renamed, its children still name entry 0
+            const uint32_t firstChild = sorted_[pos].offset / VyArchiveEntrySize;
+            if (firstChild >= archive_.EntryCount()) {
+                sorted_[pos].offset = 0;
+                continue;
+            }
+            uint32_t level = archive_.entries[firstChild].parent;
+            if (level == VyArchiveNoEntry) level = oldIndexAt_[pos];
+            const uint32_t childRoot = RebuildLevel(level);
             sorted_[pos].offset = childRoot == VyArchiveNoEntry ? 0 : childRoot * VyArchiveEntrySize;
         }
         return mid == 0 ? VyArchiveNoEntry : mid;

@@ -277,4 +277,17 @@ TEST_F(ArchiveObjectTest, RenamingEntryZeroKeepsTheOthers) {
     EXPECT_EQ(archive.GetNumFiles(), 4u);
 }
 
+TEST_F(ArchiveObjectTest, RenamingADirectoryAtEntryZeroTakesItsChildren) {
+    ASSERT_EQ(Write("d\\x.txt", TextBytes("X"), 0), VyResultOk);
+    ASSERT_EQ(Write("d\\y.txt", TextBytes("Y"), 0), VyResultOk);
+    ASSERT_TRUE(archive.GetTree()[0].IsDirectory());
+    ASSERT_EQ(archive.RenameFile(&archive.GetTree()[0], "e"), VyResultOk);
+    EXPECT_EQ(ReadObject(archive, "e\\x.txt"), TextBytes("X"));
+    ASSERT_EQ(Write("z", TextBytes("Z"), 0), VyResultOk);
+    EXPECT_EQ(ReadObject(archive, "e\\x.txt"), TextBytes("X"));
+    EXPECT_EQ(ReadObject(archive, "e\\y.txt"), TextBytes("Y"));
+    EXPECT_EQ(archive.FindFile("d", true), nullptr);
+    EXPECT_EQ(archive.GetNumFiles(), 3u);
+}
+
 }  // namespace
