@@ -32,7 +32,10 @@ bool StoredContent::Code(const void* content, uint32_t size, unsigned short form
     size_ = size;
     flags_ = format;
     coded_ = false;
-    if ((format & kCoderBits) == 0) return true;
+    if ((format & kCoderBits) == 0) {
+        DropCoding();  // no coder ran: the spare bit goes with the coder bits
+        return true;
+    }
 
     auto* input = static_cast<unsigned char*>(const_cast<void*>(content));
     uint32_t codedSize = size;

@@ -43,6 +43,8 @@ TEST_F(ArchiveObjectTest, EveryFormatRoundTrips) {
         {"huffman does not pay", RandomBytes(1000, 2), VyFormatHuffman, nullptr, 0},
         {"lzj does not pay", RandomBytes(1000, 3), VyFormatLZJ, nullptr, 0},
         {"spare bit dropped", RandomBytes(100, 4), VyFormatHuffman | 0x08, nullptr, 0},
+        {"spare bit alone dropped", RandomBytes(100, 6), 0x08, nullptr, 0},
+        {"spare bit dropped beside encryption", RandomBytes(100, 7), VyFormatEncrypted | 0x08, "pw", VyFormatEncrypted},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
