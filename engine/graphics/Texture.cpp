@@ -12,6 +12,8 @@
 #include <VyFileEngine/VyFileUtils.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <new>
 
 namespace VyE::Graphic::Material {
@@ -38,8 +40,20 @@ void ReportImageError(const char* message) { LogError("%s", message); }
 const ImageDiagnostics ConsoleDiagnostics{&ReportImageError, &LogOutOfMemory};
 
 // The upload reads rows exactly as the readers store them: packed, without
-// padding to four bytes.
-void UploadLevel(GLint level, const TextureFormat& format, int32_t width, int32_t height, const uint8_t* data) {
+// padding to four bytes. Some formats read more bytes per texel than a file
+// stores (16-bit float components go up as 32-bit floats); such a level is
+// handed over in a copy whose missing tail is zero, so that OpenGL never
+// reads past the level.
+void UploadLevel(GLint level, const TextureFormat& format, int32_t width, int32_t height, const uint8_t* data,
+                 uint64_t byteCount) {
+  std::unique_ptr<uint8_t[]> widened;
+  const uint64_t wanted = UploadByteCount(format, width, height);
+  if (data && byteCount < wanted) {
+    widened.reset(new (std::nothrow) uint8_t[wanted]());
+    if (widened) std::memcpy(widened.get(), data, byteCount);
+    else LogOutOfMemory(static_cast<int>(wanted));
+    data = widened.get(); // without memory the level is left undefined
+  }
   glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format.internalFormat), width, height, 0, format.pixelFormat,
                format.pixelType, data);
 }
@@ -49,12 +63,12 @@ void UploadImage(const TextureImage& image, const TextureFormat& format) {
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (image.generateMipmaps) {
-    UploadLevel(0, format, image.width, image.height, image.levelData[0].get());
+    UploadLevel(0, format, image.width, image.height, image.levelData[0].get(), image.levelBytes[0]);
   } else {
     int32_t width = image.width;
     int32_t height = image.height;
     for (int32_t level = 0; level < image.levels; ++level) {
-      UploadLevel(level, format, width, height, image.levelData[level].get());
+      UploadLevel(level, format, width, height, image.levelData[level].get(), image.levelBytes[level]);
       width = std::max(1, width / 2);
       height = std::max(1, height / 2);
     }

@@ -77,3 +77,47 @@ TextureFormat ChooseTextureFormat(int32_t componentSizeCode, int32_t layoutCode)
   format.pixelType = PixelTypes[kind][componentSizeCode];
   return format;
 }
+
+namespace {
+
+int32_t ComponentsOf(GLenum pixelFormat) {
+  switch (pixelFormat) {
+  case GL_RG:
+  case GL_RG_INTEGER:
+  case GL_DEPTH_STENCIL:
+    return 2;
+  case GL_RGB:
+  case GL_RGB_INTEGER:
+    return 3;
+  case GL_RGBA:
+  case GL_RGBA_INTEGER:
+    return 4;
+  default:
+    return 1;
+  }
+}
+
+int32_t BytesOf(GLenum pixelType) {
+  switch (pixelType) {
+  case GL_BYTE:
+  case GL_UNSIGNED_BYTE:
+    return 1;
+  case GL_SHORT:
+  case GL_UNSIGNED_SHORT:
+    return 2;
+  case GL_INT:
+  case GL_UNSIGNED_INT:
+  case GL_FLOAT:
+    return 4;
+  default:
+    return 0;
+  }
+}
+
+} // namespace
+
+uint64_t UploadByteCount(const TextureFormat& format, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return 0;
+  return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) *
+         static_cast<uint64_t>(ComponentsOf(format.pixelFormat) * BytesOf(format.pixelType));
+}

@@ -238,3 +238,37 @@ TEST_F(Textures, DeletingABoundTextureClearsTheCachedBinding) {
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
   EXPECT_EQ(bound, 0);
 }
+
+TEST_F(Textures, UploadReadsNoMoreThanTheLevelHolds) {
+  // 16-bit floating point components are handed to OpenGL as 32-bit floats,
+  // so the upload wants twice the bytes that the file gives for the level.
+  // The level sits at the front of a larger block whose tail carries a
+  // marker: none of the marker may reach the texture.
+  constexpr int Side = 4;
+  constexpr size_t LevelBytes = Side * Side * 4 * 2;
+  TextureImage image;
+  image.layoutCode = 0x304;
+  image.componentSizeCode = 1;
+  image.width = Side;
+  image.height = Side;
+  image.levelData[0].reset(new uint8_t[2 * LevelBytes]);
+  image.levelBytes[0] = LevelBytes;
+  const float one = 1.0f;
+  for (size_t at = 0; at < LevelBytes; at += sizeof one) std::memcpy(image.levelData[0].get() + at, &one, sizeof one);
+  const float marker = 0.5f;
+  for (size_t at = LevelBytes; at < 2 * LevelBytes; at += sizeof marker)
+    std::memcpy(image.levelData[0].get() + at, &marker, sizeof marker);
+
+  Texture texture;
+  testing::internal::CaptureStdout();
+  const bool created = VyE::Graphic::Material::CreateRawTexture(&texture, image, "half.vyt");
+  out = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(created);
+  EXPECT_EQ(LevelParameter(&texture, 0, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA16F);
+  std::vector<float> back(Side * Side * 4, -1.0f);
+  glBindTexture(GL_TEXTURE_2D, texture.texture);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, back.data());
+  glBindTexture(GL_TEXTURE_2D, RenderStateCache::BoundTexture());
+  const size_t given = LevelBytes / sizeof(float);
+  for (size_t i = 0; i < back.size(); ++i) EXPECT_EQ(back[i], i < given ? 1.0f : 0.0f) << "component " << i;
+}
