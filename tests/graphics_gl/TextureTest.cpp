@@ -188,6 +188,15 @@ TEST_F(Textures, RawFileUploadsLevelZeroAndBuildsMipmaps) {
   Bytes expected(file.begin() + 28, file.begin() + 28 + 64);
   EXPECT_EQ(ReadBack(texture, GL_RGBA, 4), expected);
   EXPECT_EQ(LevelParameter(texture, 2, GL_TEXTURE_WIDTH), 1);
+  GLint magnification = 0, minification = 0, unpackAlignment = 0;
+  glBindTexture(GL_TEXTURE_2D, texture->texture);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magnification);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minification);
+  glBindTexture(GL_TEXTURE_2D, RenderStateCache::BoundTexture());
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+  EXPECT_EQ(magnification, GL_LINEAR);
+  EXPECT_EQ(minification, GL_NEAREST);
+  EXPECT_EQ(unpackAlignment, 4) << "the packed-row upload restores the alignment";
   Release(texture);
 
   WriteFile("empty.vyt", RawFileHeader(0x303, 8, 2, 1, 1, 0));
