@@ -480,14 +480,17 @@ VyResult VyFile::CopyToMemory() {
     std::memset(block + got, 0, m_size - got);  // a short read leaves zeros, not garbage
     // The handle stays open when it belongs to someone else (an archive, a
     // primary file) or is needed for the write-back at close.
-    const bool handleOwned = !(m_mode & (VyFileModeArchive | VyFileModeReadWrite)) && !m_primaryOwned;
+    const bool handleOwned = !(m_mode & VyFileModeArchive) && !m_primaryOwned && handle != m_writeBack;
     if (handle != nullptr && handleOwned) VyPlatform::CloseStream(handle);
     m_primaryOwned = false;  // a sub-file now owns its copy
     m_data = block;
-    if (!(m_mode & (VyFileModeWrite | VyFileModeReadWrite))) {
+    // The block holds the content from its first byte. A file open for
+    // writing keeps its place in the content; any other starts again.
+    if (m_mode & (VyFileModeWrite | VyFileModeReadWrite))
+        m_cursor -= m_start;
+    else
         m_cursor = 0;
-        m_start = 0;
-    }
+    m_start = 0;
     m_mode |= VyFileModeMemory | VyFileModeCopy;
     return VyResultOk;
 }

@@ -306,6 +306,49 @@ TEST_F(VirtualFile, SubFileCopyDoesNotCloseThePrimary) {
     EXPECT_EQ(ReadAll(primary), "0123456789");
 }
 
+// A window whose primary was opened with write access keeps its cursor when
+// copied, but the copy holds only the window's bytes.
+TEST_F(VirtualFile, CopiedWindowWithWriteAccessStaysInsideItsCopy) {
+    fetest::WriteWholeFile("window.bin", "0123456789");
+    VyFile primary;
+    ASSERT_EQ(primary.OpenFile("window.bin", VyFileModeRead | VyFileModeWrite), VyResultOk);
+    VyFile window;
+    ASSERT_EQ(window.OpenFile(&primary, 2, 4), VyResultOk);
+    ASSERT_EQ(window.Seek(1, VyVFileSeekBegin), VyResultOk);
+    ASSERT_EQ(window.CopyToMemory(), VyResultOk);
+    EXPECT_EQ(window.GetCursor(), 1u);
+    EXPECT_EQ(ReadAll(window), "345");
+    char out[4];
+    EXPECT_EQ(window.CloseFile(out), VyResultOk);
+    EXPECT_EQ(std::string(out, 4), "2345");
+    EXPECT_EQ(ReadAll(primary), "0123456789");
+}
+
+std::size_t OpenDescriptors() {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// Only the write-back handle of a read-write file outlives the copy; a
+// handle opened for plain writing is closed like any other.
+TEST_F(VirtualFile, CopyingKeepsNoHandleWithoutAWriteBack) {
+    const std::size_t before = OpenDescriptors();
+    for (unsigned mode : {VyFileModeWrite | VyFileModeReadWrite | VyFileModeCopy,
+                          VyFileModeWrite | VyFileModeReadWrite}) {
+        VyFile file;
+        ASSERT_EQ(file.OpenFile("handles.bin", mode), VyResultOk);
+        file.CopyToMemory();
+        EXPECT_TRUE(file.IsMemoryUsed());
+        EXPECT_EQ(file.CloseFile(), VyResultOk);
+        EXPECT_EQ(OpenDescriptors(), before) << "mode " << mode;
+    }
+    fetest::WriteWholeFile("handles.bin", "0123456789");
+    VyFile readWrite;
+    ASSERT_EQ(readWrite.OpenFile("handles.bin", VyFileModeReadWrite), VyResultOk);
+    EXPECT_EQ(OpenDescriptors(), before + 1);  // kept for the write-back
+    EXPECT_EQ(readWrite.CloseFile(), VyResultOk);
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
 TEST_F(VirtualFile, ClosingVariants) {
     VyFile never;
     EXPECT_EQ(never.CloseFile(), VyResultOk);  // closed files close quietly
