@@ -35,6 +35,36 @@ TEST(DamagedBlocks, HuffmanBlockCutShortIsRejected) {
         "FEHLER: Der komprimierte Block ist zu kurz, es kann nicht dekomprimiert werden."});
 }
 
+// A block that ends inside its header still gets the header checks for the
+// bytes it has, in their order; only a block that passes them is too short.
+TEST(DamagedBlocks, ShortBlocksAreCheckedByteByByteBeforeTheyCountAsTooShort) {
+    const std::string tooShort = "FEHLER: Der komprimierte Block ist zu kurz, es kann nicht dekomprimiert werden.";
+    const std::string fileId = "FEHLER: Die Dateikennung stimmt nicht, es kann nicht dekomprimiert werden.";
+    const std::string sizes = "FEHLER: Die Dateigrößen stimmen nicht überein, es kann nicht dekomprimiert werden.";
+    struct Case {
+        bool lzj;
+        Bytes block;
+        std::string message;
+    };
+    const Case cases[] = {
+        {false, {}, tooShort},
+        {false, {0x2B}, fileId},
+        {false, {0x2A}, tooShort},
+        {false, {0x2A, 0x04},
+         "FEHLER: Die Kompressionskennung (4 != 2 (Huffman)) stimmt nicht, es kann nicht dekomprimiert werden."},
+        {true, {0x2B, 0x04, 0x03}, fileId},
+        {true, {0x2A, 0x02, 0x03},
+         "FEHLER: Die Kompressionskennung (2 != 4 (LZJ)) stimmt nicht, es kann nicht dekomprimiert werden."},
+        {true, {0x2A, 0x04, 0x07}, sizes},
+        {true, {0x2A, 0x04, 0x03}, tooShort},
+    };
+    for (const Case& c : cases) {
+        TakeLogMessages();
+        EXPECT_FALSE(c.lzj ? LZJDecompress(c.block, 5) : HuffmanDecompress(c.block, 5)) << ToHex(c.block);
+        EXPECT_EQ(TakeLogMessages(), std::vector<std::string>{c.message}) << ToHex(c.block);
+    }
+}
+
 TEST(DamagedBlocks, HuffmanTreesThatCannotDecodeAreRejected) {
     struct Case {
         const char* name;

@@ -8,23 +8,30 @@ namespace vyfe::codec {
 
 bool CheckCodedBlockHeader(const uint8_t* block, uint32_t compressedLength, uint32_t headerSize,
                            uint8_t compressionId, const char* idMessage) {
-    if (!block || compressedLength < headerSize) {
+    // Each header byte is checked, in order, as far as the block holds it; a
+    // block that passes those checks but ends inside its header is too short.
+    const uint32_t available = block ? compressedLength : 0;
+    auto tooShort = [&](uint32_t needed) {
+        if (available >= needed) return false;
         VyFE_WriteLogEntry(msg::kBlockTooShort);
-        return false;
-    }
+        return true;
+    };
+    if (tooShort(1)) return false;
     if (block[0] != kFileId) {
         VyFE_WriteLogEntry(msg::kWrongFileId);
         return false;
     }
+    if (tooShort(2)) return false;
     if (block[1] != compressionId) {
         VyFE_WriteLogEntry(idMessage, static_cast<int>(block[1]));
         return false;
     }
+    if (tooShort(3)) return false;
     if (block[2] != static_cast<uint8_t>(compressedLength)) {
         VyFE_WriteLogEntry(msg::kWrongSize);
         return false;
     }
-    return true;
+    return !tooShort(headerSize);
 }
 
 }  // namespace vyfe::codec

@@ -11,7 +11,8 @@ constexpr uint8_t kCompressionIdLZJ = 4;
 
 // Checks file id, compression id and length byte in that order and logs the
 // first mismatch. idMessage is the printf format naming the expected id.
-// A block shorter than headerSize is rejected as truncated.
+// Only the bytes the block holds are checked; a block shorter than
+// headerSize that passes them is rejected as truncated.
 bool CheckCodedBlockHeader(const uint8_t* block, uint32_t compressedLength, uint32_t headerSize,
                            uint8_t compressionId, const char* idMessage);
 
