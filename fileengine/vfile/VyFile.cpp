@@ -617,7 +617,9 @@ VyResult VyFile::CloseFile(HINSTANCE hModule, char* pcResourceName, char* pcReso
 }
 
 VyResult VyFile::CloseFile(char* password, unsigned short format) {
-    if (m_mode & VyFileModeArchive) return CloseArchiveObject(password, format);
+    // A window onto an archive object takes its mode bits but is no object:
+    // it stores nothing and releases nothing of the object's.
+    if ((m_mode & VyFileModeArchive) && !IsSubFile()) return CloseArchiveObject(password, format);
     VyFE_WriteLogEntry(
         "WARNUNG: Die Datei ist nicht aus einem Archiv, und kann nicht formatiert werden.\t\t\tVyFile.CloseFile");
     CloseFile();

@@ -52,4 +52,28 @@ TEST_F(ArchivedNameFiles, PasswordsNeverReachTheLogBook) {
     EXPECT_EQ(book.find("topsecret"), std::string::npos) << book;
 }
 
+// A window onto an archive object owns nothing of it: closing the window
+// with a format stores nothing and leaves the object's content alone.
+TEST_F(ArchivedNameFiles, AWindowOntoAnObjectClosesWithoutTouchingIt) {
+    VyFile writer;
+    ASSERT_EQ(writer.OpenFile("secret.vya\\obj.txt", VyFileModeWrite), VyResultOk);
+    const std::string stored = std::string(300, 'a') + "0123456789";  // compressible: kept coded
+    ASSERT_EQ(writer.Write(stored.data(), static_cast<int>(stored.size())), VyResultOk);
+    char noPassword[] = "";
+    ASSERT_EQ(writer.CloseFile(noPassword, VyFormatHuffman), VyResultOk);
+
+    VyFile object;
+    ASSERT_EQ(object.OpenFile("secret.vya\\obj.txt", VyFileModeRead), VyResultOk);
+    ASSERT_TRUE(object.IsMemoryUsed());  // decoded into a block of its own
+    VyFile window;
+    ASSERT_EQ(window.OpenFile(&object, 2, 4), VyResultOk);
+    char password[] = "pw";
+    EXPECT_EQ(window.CloseFile(password, VyFormatHuffman), VyResultOk);
+    EXPECT_FALSE(window.IsOpen());
+    std::string content(stored.size(), '\0');
+    ASSERT_EQ(object.Read(content.data(), static_cast<int>(content.size())), VyResultOk);
+    EXPECT_EQ(content, stored);
+    EXPECT_EQ(object.CloseFile(), VyResultOk);
+}
+
 }  // namespace
