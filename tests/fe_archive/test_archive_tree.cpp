@@ -185,4 +185,45 @@ TEST_F(ArchiveTreeTest, RewrittenLevelsAreBalanced) {
     EXPECT_LE(deepest, 11u);  // ceil(log2(1501))
 }
 
+// The exact table a rewrite produces: each level in descending name order,
+// links by the range halving, the top level's middle entry exchanged into
+// position 0, the left link that named position 0 redirected, children after
+// the top level, and the data in table order behind the names.
+TEST_F(ArchiveTreeTest, RewriteWritesTheTableInTheBalancedOrder) {
+    archive.BeginBatchSave();
+    for (const char* name : {"a", "b", "c", "d", "e", "m\\x", "m\\y"}) {
+        const std::string content(1, name[std::strlen(name) - 1]);
+        ASSERT_EQ(archive.WriteFile(name, nullptr, content.data(), 1, 0), VyResultOk);
+    }
+    ASSERT_EQ(archive.FinishBatchSave(), VyResultOk);
+
+    const Bytes bytes = ReadBytes(Native("tree.vya"));
+    using vyfe::archive::ReadU32;
+    ASSERT_EQ(ReadU32(&bytes[6]), 8u * 58);
+    EXPECT_EQ(ReadU32(&bytes[10]), 7u);
+    struct Expected {
+        char name;
+        uint32_t left, right, offset;
+    };
+    const uint32_t data = 14 + 8 * 58 + 8;
+    const Expected table[] = {
+        {'c', 1, 5, data + 0}, {'e', 3, 2, data + 1}, {'d', 0, 0, data + 2}, {'m', 0, 0, 7 * 58},
+        {'b', 0, 0, data + 3}, {'a', 4, 0, data + 4}, {'y', 0, 0, data + 5}, {'x', 6, 0, data + 6},
+    };
+    for (uint32_t i = 0; i < 8; ++i) {
+        SCOPED_TRACE(table[i].name);
+        const uint8_t* entry = &bytes[14 + i * 58];
+        EXPECT_EQ(ReadU32(entry), 1u);
+        EXPECT_EQ(bytes[14 + 8 * 58 + i], table[i].name);
+        EXPECT_EQ(ReadU32(entry + 18), table[i].left);
+        EXPECT_EQ(ReadU32(entry + 22), table[i].right);
+        EXPECT_EQ(ReadU32(entry + 26), table[i].offset);
+        if (table[i].name != 'm') {
+            EXPECT_EQ(bytes[table[i].offset], table[i].name);
+        }
+    }
+    EXPECT_EQ(ReadU32(&bytes[14 + 3 * 58 + 14]), 2u);  // the directory's total
+    EXPECT_EQ(bytes.size(), data + 7);
+}
+
 }  // namespace
