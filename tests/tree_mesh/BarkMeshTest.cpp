@@ -198,6 +198,68 @@ TEST(TriangulateTest, RingsCloseWithATextureSeam) {
     EXPECT_NEAR(radius, 0.2f, 1e-6f);  // half the thickness
 }
 
+// The ring rotation travels from parent to child in the high byte of
+// ringInfo as a signed step count: a continuation turns back by the twist
+// growth gave it, a side branch out of a thin ring starts a quarter turn on.
+TEST(TriangulateTest, RingRotationIsPackedAsASignedByteAndCarriedToTheChildren) {
+    CpuMeshFactory sinks;
+    HandBuiltTree hand;
+    hand.tree.meshSinks = &sinks;
+    hand.tree.parameters.twistAngle = 10.0f;  // trunc(4 * 10 / 2 pi) = 6 steps back per continuation
+    TreeNode* root = hand.Root(0.2f);         // 4 sides everywhere
+    TreeNode* a = hand.Child(root, 0.2f, 0);
+    TreeNode* c = hand.Child(a, 0.2f, 0);
+    hand.Child(c, 0.2f, 0);
+    TreeNode* side = hand.Child(a, 0.2f, 1);
+    hand.Child(side, 0.2f, 1);
+    Tree& tree = hand.Finish();
+    tree.TriangulateCylindrical(20.0f);
+    ASSERT_NE(tree.barkVertices, nullptr);
+
+    // root: own ring, rot 0, (0 + 4) rem 3 = 1; end ring at 4
+    EXPECT_EQ(static_cast<uint32_t>(root->ringInfo), 0x01000004u);
+    // a: 1 * 4 / 4 - 6 = -5, (-5 + 4) rem 3 = -1 -> 0xFF; end ring at 8
+    EXPECT_EQ(static_cast<uint32_t>(a->ringInfo), 0xFF000008u);
+    // c: -1 * 4 / 4 - 6 = -7, (-7 + 4) rem 3 = 0; end ring at 12
+    EXPECT_EQ(static_cast<uint32_t>(c->ringInfo), 0x0000000Cu);
+    // side (level 1, built after the trunk's apex at 16): -1 * 4 / 4 + 4 / 4 = 0, (0 + 4) rem 3 = 1
+    EXPECT_EQ(static_cast<uint32_t>(side->ringInfo), 0x01000011u);
+
+    // The end ring of c starts at fraction (-7 rem 3) / 3 = -1/3, the same
+    // place as the root's base-ring vertex 2 (fraction 2/3).
+    const CpuVertexSink& v = Vertices(tree);
+    const BarkVertex cFirst = VertexAt(v, 12), rootBase2 = VertexAt(v, 2);
+    EXPECT_NEAR(cFirst.position.x, rootBase2.position.x, 1e-5f);
+    EXPECT_NEAR(cFirst.position.z, rootBase2.position.z, 1e-5f);
+    // ... and a's end ring at fraction -2/3, where the root's vertex 1 lies.
+    const BarkVertex aFirst = VertexAt(v, 8), rootBase1 = VertexAt(v, 1);
+    EXPECT_NEAR(aFirst.position.x, rootBase1.position.x, 1e-5f);
+    EXPECT_NEAR(aFirst.position.z, rootBase1.position.z, 1e-5f);
+    // u follows k, not the rotated fraction.
+    EXPECT_EQ(cFirst.u, 0.0f);
+}
+
+// v sums length * 0.5 * repeat / sqrt(thickness) from the segment to the
+// root, with the repeat of the segment's own level for every term.
+TEST(TriangulateTest, EndRingVRepeatsLessOnHigherLevels) {
+    CpuMeshFactory sinks;
+    HandBuiltTree hand;
+    hand.tree.meshSinks = &sinks;
+    TreeNode* root = hand.Root(3.0f, 2.0f);   // repeat base trunc(3) = 3
+    hand.Child(root, 2.0f, 0, 1.0f);          // continuation tip, shares
+    TreeNode* side = hand.Child(root, 0.2f, 1, 0.5f);  // own base ring (parent thicker than 0.3)
+    Tree& tree = hand.Finish();
+    tree.TriangulateCylindrical(20.0f);
+    ASSERT_NE(tree.barkVertices, nullptr);
+    const CpuVertexSink& v = Vertices(tree);
+    // root: base 18 + end 18; continuation apex at 36; side base 4 at 37, apex at 41
+    EXPECT_FLOAT_EQ(VertexAt(v, 18).v, 2.0f * 0.5f * 3.0f / std::sqrt(3.0f));
+    EXPECT_FLOAT_EQ(VertexAt(v, 36).v, 1.0f * 0.5f * 3.0f / std::sqrt(2.0f) + 2.0f * 0.5f * 3.0f / std::sqrt(3.0f));
+    EXPECT_EQ(side->ringInfo & 0xFFFFFF, 41);
+    EXPECT_EQ(VertexAt(v, 37).v, 0.0f);
+    EXPECT_FLOAT_EQ(VertexAt(v, 41).v, 0.5f * 0.5f * 1.0f / std::sqrt(0.2f) + 2.0f * 0.5f * 1.0f / std::sqrt(3.0f));
+}
+
 TEST(TriangulateTest, AnEndRingLargerThanItsStartRingIsRejected) {
     CpuMeshFactory sinks;
     HandBuiltTree hand;
