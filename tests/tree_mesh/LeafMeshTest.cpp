@@ -136,3 +136,59 @@ TEST(LeafMeshTest, QuadsHangFromTheirSegmentWithAnUpwardNormal) {
 }
 
 }  // namespace
+
+namespace {
+
+// The seven draws of a leaf come in a fixed order: attachment, jitter x, y,
+// z, shade, then the lift of V1 and of V3. One leaf built by hand from the
+// same draws must land exactly where BuildLeaves puts it.
+TEST(LeafMeshTest, OneLeafUsesItsSevenDrawsInOrder) {
+    CpuMeshFactory sinks;
+    HandBuiltTree hand;
+    hand.tree.meshSinks = &sinks;
+    TreeNode* root = hand.Root(0.05f, 2.0f);  // thin enough for leafDensity leaves
+    root->restDirection.y = -0.3f;             // keeps the shade inside 0.5 ... 1
+    Tree& tree = hand.Finish();
+    tree.parameters.leafDensity = 1.0f;
+    tree.parameters.leafSize = 0.5f;
+    tree.parameters.stiffness = 2.0f;
+    tree.leafCount = 1;
+
+    Random::Seed(1234);
+    float r[8];
+    for (float& value : r) value = Random::NextFloat();
+    const float r0 = r[0], r1 = r[1], jx = r[2] * 0.4f - 0.2f, jy = r[3] * 0.4f - 0.2f, jz = r[4] * 0.4f - 0.2f;
+    const float r2 = r[5], r3 = r[6], r4 = r[7];
+
+    Random::Seed(1234);
+    tree.BuildLeaves();
+    ASSERT_EQ(tree.leafVertices->Count(), 4);
+
+    const float half = 0.25f;
+    const Vec3 attach = root->direction * (r1 * root->length) + root->position;
+    const Vec3 up = Normalized(Vec3(jx, 1.0f + jy, jz));
+    const float theta = 6.28318530717958647692f * (0.0f + r0);
+    const Vec3 out = Normalized(Vec3(std::sin(theta), 0.0f, std::cos(theta)));
+    Vec3 b = Cross(out, up);
+    Vec3 nrm = Cross(out, b);
+    if (nrm.y < 0.0f) nrm = -nrm;
+    const Vec3 a = Normalized(Vec3(out.x, out.y - 0.5f, out.z)) * (half * 2.0f);
+    b = b * half;
+    const float shade = r2 * 0.25f + -0.3f + 1.0f;
+
+    const Vec3 expected[4] = {attach - b, (attach - b + a) + (nrm * r3) * half, attach + b,
+                              (attach + b + a) + (nrm * r4) * half};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const LeafVertex v = LeafVertexAt(tree.leafVertices, i);
+        EXPECT_NEAR(v.position.x, expected[i].x, 1e-5f);
+        EXPECT_NEAR(v.position.y, expected[i].y, 1e-5f);
+        EXPECT_NEAR(v.position.z, expected[i].z, 1e-5f);
+        EXPECT_NEAR(v.normal.x, nrm.x, 1e-5f);
+        EXPECT_NEAR(v.normal.y, nrm.y, 1e-5f);
+        EXPECT_NEAR(v.normal.z, nrm.z, 1e-5f);
+        EXPECT_NEAR(v.shade, shade, 1e-6f);
+    }
+}
+
+}  // namespace
