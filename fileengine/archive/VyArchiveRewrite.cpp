@@ -31,19 +31,21 @@ bool VyArchive::ReadStoredBytes(const VyArchiveDataHeader& entry, uint32_t posit
         if (file == nullptr || static_cast<uint64_t>(position) + count > fileSize) return false;
         return VyPlatform::SeekStream(file, position) && VyPlatform::ReadStream(file, out, count) == count;
     }
+    // positioned reads leave the batch file where the next append goes
     if (batchFile == nullptr) return false;
-    const bool ok = VyPlatform::SeekStream(batchFile, position - fileSize) &&
-                    VyPlatform::ReadStream(batchFile, out, count) == count;
-    // the next batch write appends at the end
-    VyPlatform::SeekStreamToEnd(batchFile);
-    return ok;
+    return VyPlatform::ReadStreamAt(batchFile, position - fileSize, out, count) == count;
 }
 
+// The batch file is written and read only at explicit positions and its
+// length is kept here, so an append costs one write and no status query.
+// A failed append leaves batchSize unchanged: the next one overwrites the
+// partial bytes.
 bool VyArchive::AppendToBatch(const void* data, uint32_t size, uint32_t* position) {
-    if (batchFile == nullptr || !VyPlatform::SeekStreamToEnd(batchFile)) return false;
-    const uint64_t end = VyPlatform::TellStream(batchFile) + fileSize;
+    if (batchFile == nullptr) return false;
+    const uint64_t end = static_cast<uint64_t>(fileSize) + batchSize;
     if (end + size > 0xFFFFFFFFull) return false;  // positions are 32-bit
-    if (!WriteAll(batchFile, data, size) || !VyPlatform::FlushStream(batchFile)) return false;
+    if (size != 0 && VyPlatform::WriteStreamAt(batchFile, batchSize, data, size) != size) return false;
+    batchSize += size;
     *position = static_cast<uint32_t>(end);
     return true;
 }
@@ -151,6 +153,7 @@ void VyArchive::BeginBatchSave() {
     char name[300];
     std::snprintf(name, sizeof name, "%s.tmp.ba", path);
     batchFile = VyPlatform::OpenStream(name, VyPlatform::OpenMode::TemporaryReadWrite);
+    batchSize = 0;
 }
 
 VyResult VyArchive::FinishBatchSave() {

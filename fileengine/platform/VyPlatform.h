@@ -35,6 +35,12 @@ std::size_t WriteStream(VyFileHandle stream, const void* in, std::size_t count);
 bool SeekStream(VyFileHandle stream, std::uint64_t position);
 bool SeekStreamToEnd(VyFileHandle stream);
 std::uint64_t TellStream(VyFileHandle stream);
+// Reads or writes count bytes at an absolute position without moving the
+// stream's own position; returns the bytes transferred. Buffered bytes of the
+// stream are handed to the system first. For files used only through these
+// two, each call is one system call and no position has to be restored.
+std::size_t ReadStreamAt(VyFileHandle stream, std::uint64_t position, void* out, std::size_t count);
+std::size_t WriteStreamAt(VyFileHandle stream, std::uint64_t position, const void* in, std::size_t count);
 // Hands buffered bytes to the system.
 bool FlushStream(VyFileHandle stream);
 // Flushes and makes the content durable (fsync).

@@ -101,6 +101,33 @@ std::uint64_t TellStream(VyFileHandle stream) {
     return position < 0 ? 0 : static_cast<std::uint64_t>(position);
 }
 
+std::size_t ReadStreamAt(VyFileHandle stream, std::uint64_t position, void* out, std::size_t count) {
+    if (std::fflush(stream) != 0) return 0;
+    const int fd = fileno(stream);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = pread(fd, static_cast<char*>(out) + done, count - done, static_cast<off_t>(position + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+std::size_t WriteStreamAt(VyFileHandle stream, std::uint64_t position, const void* in, std::size_t count) {
+    if (std::fflush(stream) != 0) return 0;
+    const int fd = fileno(stream);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t put =
+            pwrite(fd, static_cast<const char*>(in) + done, count - done, static_cast<off_t>(position + done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) break;
+        done += static_cast<std::size_t>(put);
+    }
+    return done;
+}
+
 bool FlushStream(VyFileHandle stream) { return std::fflush(stream) == 0; }
 
 bool SyncStream(VyFileHandle stream) {
