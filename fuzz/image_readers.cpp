@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the three texture file readers. The first byte
 // picks the reader ("bmp", "tga" or "vyt"); the rest is the file. Besides
 // the sanitizers, it checks that a decoded first level holds at least the
-// bytes that the texture upload will read from it.
+// bytes that its codes give for every texel (the upload widens a level whose
+// pixel type is larger than that, such as 16-bit floats sent as floats).
 #include "engine/graphics/TextureFileDecoder.h"
 
 #include <cstddef>
@@ -11,7 +12,7 @@ namespace {
 
 const char* const Extensions[] = {"bmp", "tga", "vyt"};
 
-// Bytes the upload reads for level 0 of an image with 8-, 16- or 32-bit
+// Bytes that level 0 must hold for an image with 8-, 16- or 32-bit
 // components in one of the colour channel sets.
 uint64_t UploadBytes(const TextureImage& image) {
   const uint64_t channelSet = (static_cast<uint32_t>(image.layoutCode) >> 8) & 0xFF;
