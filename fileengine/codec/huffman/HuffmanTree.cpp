@@ -3,21 +3,38 @@
 namespace vyfe::codec {
 namespace {
 
-int LowestLiveNode(const HuffmanTree& tree, int nodeCount) {
-    for (int i = 0; i < nodeCount; ++i)
-        if (tree.nodes[i].count != 0) return i;
-    return kNoNode;
-}
+// The nodes that still take part (count not 0), in increasing index order.
+// Merging only ever removes two of them and appends the new parent, whose
+// index is the highest so far, so the order holds without sorting. Scanning
+// this list instead of every node visits exactly the nodes a scan over all
+// nodes would act on, and costs the number of symbols that occur, not 257.
+struct LiveNodes {
+    int16_t index[kMaxTreeNodes];
+    int count = 0;
+
+    void Remove(int node) {
+        int k = 0;
+        while (index[k] != node) ++k;
+        for (; k + 1 < count; ++k) index[k] = index[k + 1];
+        --count;
+    }
+};
 
 // One scan picks m1 (the node that becomes the second child) and m2 (the
-// first child). Because m2 starts as the node right after m1, the pair is not
-// always the two smallest counts; that behaviour is part of the format.
-void PickPair(const HuffmanTree& tree, int first, int nodeCount, int& m1, int& m2) {
-    auto count = [&](int i) { return tree.nodes[i].count; };
-    m1 = first;
-    m2 = first + 1;
-    for (int i = first + 2; i < nodeCount; ++i) {
-        if (count(i) == 0) continue;
+// first child). m2 starts as the node right after m1 when that one takes
+// part, so the pair is not always the two smallest counts; that behaviour is
+// part of the format. kNoNode for m2 means that no second node was found.
+void PickPair(const HuffmanTree& tree, const LiveNodes& live, int& m1, int& m2) {
+    auto count = [&](int i) { return i == kNoNode ? 0u : tree.nodes[i].count; };
+    m1 = live.index[0];
+    m2 = kNoNode;
+    int k = 1;
+    if (live.count > 1 && live.index[1] == m1 + 1) {
+        m2 = live.index[1];
+        k = 2;
+    }
+    for (; k < live.count; ++k) {
+        const int i = live.index[k];
         if (count(i) >= count(m1)) {
             if (count(m2) == 0 || count(i) < count(m2)) m2 = i;
         } else {
@@ -31,22 +48,24 @@ void PickPair(const HuffmanTree& tree, int first, int nodeCount, int& m1, int& m
 
 HuffmanTree BuildHuffmanTree(const uint32_t* counts, int symbolCount) {
     HuffmanTree tree;
+    LiveNodes live;
     for (int s = 0; s < symbolCount; ++s) {
         tree.nodes[s].count = counts[s];
         tree.nodes[s].symbol = static_cast<uint16_t>(s);
-        if (counts[s] != 0) ++tree.leafCount;
+        if (counts[s] != 0) {
+            ++tree.leafCount;
+            live.index[live.count++] = static_cast<int16_t>(s);
+        }
     }
     int nodeCount = symbolCount;
-    for (;;) {
-        const int a = LowestLiveNode(tree, nodeCount);
-        if (a == kNoNode) break;
-        if (a + 1 == nodeCount) {
-            tree.root = a;
+    while (live.count > 0) {
+        if (live.count == 1) {
+            tree.root = live.index[0];
             break;
         }
         int m1 = 0, m2 = 0;
-        PickPair(tree, a, nodeCount, m1, m2);
-        if (tree.nodes[m2].count == 0) {
+        PickPair(tree, live, m1, m2);
+        if (m2 == kNoNode) {
             tree.root = m1;
             break;
         }
@@ -57,6 +76,9 @@ HuffmanTree BuildHuffmanTree(const uint32_t* counts, int symbolCount) {
         parent.symbol = 0;
         tree.nodes[m1].count = 0;
         tree.nodes[m2].count = 0;
+        live.Remove(m1);
+        live.Remove(m2);
+        live.index[live.count++] = static_cast<int16_t>(nodeCount);
         ++nodeCount;
     }
     return tree;

@@ -1,13 +1,28 @@
 #include "fileengine/codec/lzj/LzjMatchFinder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace vyfe::codec::lzj {
 
+namespace {
+
+unsigned HashBitsFor(uint32_t size, unsigned maxBits) {
+    constexpr unsigned kMinHashBits = 4;
+    const unsigned bits = static_cast<unsigned>(std::bit_width(size));
+    return std::clamp(bits, kMinHashBits, maxBits);
+}
+
+}  // namespace
+
 LzjMatchFinder::LzjMatchFinder(const uint8_t* data, uint32_t size)
-    : data_(data), size_(size), head_(new uint32_t[1u << kHashBits]), tail_(new uint32_t[1u << kHashBits]) {
-    std::fill_n(head_.get(), 1u << kHashBits, kNone);
+    : data_(data),
+      size_(size),
+      hashBits_(HashBitsFor(size, kMaxHashBits)),
+      head_(new uint32_t[1u << hashBits_]),
+      tail_(new uint32_t[1u << hashBits_]) {
+    std::fill_n(head_.get(), 1u << hashBits_, kNone);
     runLength_.reset(new uint16_t[size > 0 ? size : 1]);
     uint32_t run = 1;
     if (size > 0) runLength_[size - 1] = 1;
@@ -19,7 +34,7 @@ LzjMatchFinder::LzjMatchFinder(const uint8_t* data, uint32_t size)
 
 uint32_t LzjMatchFinder::Hash(uint32_t pos) const {
     const uint32_t key = data_[pos] | (uint32_t{data_[pos + 1]} << 8) | (uint32_t{data_[pos + 2]} << 16);
-    return (key * 2654435761u) >> (32 - kHashBits);
+    return (key * 2654435761u) >> (32 - hashBits_);
 }
 
 void LzjMatchFinder::Insert(uint32_t pos) {

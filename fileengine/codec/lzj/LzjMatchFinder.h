@@ -30,7 +30,7 @@ public:
     Match FindBest(uint32_t p) const;
 
 private:
-    static constexpr unsigned kHashBits = 13;
+    static constexpr unsigned kMaxHashBits = 13;
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
     static constexpr uint32_t kRing = 4096;
 
@@ -39,6 +39,11 @@ private:
 
     const uint8_t* data_;
     uint32_t size_;
+    // Short inputs get a smaller table: filling 8192 heads would cost more
+    // than the whole parse of a few dozen bytes. The table only groups the
+    // candidates; every one is compared byte by byte, so its size never
+    // changes which match is found.
+    unsigned hashBits_;
     // Length of the run of equal bytes starting at each position, capped at
     // 65535: comparing two places inside runs skips the runs at once.
     std::unique_ptr<uint16_t[]> runLength_;
