@@ -12,8 +12,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <system_error>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -70,7 +70,7 @@ std::uint64_t TotalDecoded(const std::vector<EntryInfo>& entries) {
 }
 
 void ExtractOne(ArchiveSession& session, const EntryInfo& entry, const fs::path& target,
-                std::set<fs::path>& verifiedDirectories, CommandContext& context) {
+                std::unordered_set<std::string>& verifiedDirectories, CommandContext& context) {
     ObjectPathCheck check = CheckObjectPath(entry.libraryPath);
     if (!check.safe) throw CommandFailure(entry.path + ": refused (" + check.reason + ")");
     if (entry.directory) {
@@ -121,7 +121,7 @@ int RunExtract(CommandContext& context) {
     if (!fs::is_directory(target, error)) throw CommandFailure(target.string() + ": cannot use as target directory");
 
     bool complete = allFound;
-    std::set<fs::path> verifiedDirectories;
+    std::unordered_set<std::string> verifiedDirectories;
     ProgressBar progress("extracting", entries.size(), TotalDecoded(entries), options.quiet);
     for (const EntryInfo& entry : entries) {
         try {

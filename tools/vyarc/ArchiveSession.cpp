@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -123,10 +124,15 @@ std::vector<EntryInfo> ArchiveSession::Entries() {
         info.writeTime = entry->writeTime;
         list.push_back(std::move(info));
     }
-    // Sorted as listed: a directory right before what it holds.
-    std::sort(list.begin(), list.end(),
-              [](const EntryInfo& a, const EntryInfo& b) { return DisplayPath(a) < DisplayPath(b); });
-    return list;
+    // Sorted as listed: a directory right before what it holds. The listed
+    // paths are made once, not at every comparison.
+    std::vector<std::pair<std::string, std::size_t>> order(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) order[i] = {DisplayPath(list[i]), i};
+    std::sort(order.begin(), order.end());
+    std::vector<EntryInfo> sorted;
+    sorted.reserve(list.size());
+    for (auto& [displayPath, index] : order) sorted.push_back(std::move(list[index]));
+    return sorted;
 }
 
 }  // namespace vyarc

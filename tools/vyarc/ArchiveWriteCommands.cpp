@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -43,10 +44,15 @@ std::uint64_t ScatterKey(const std::string& name) {
     return hash;
 }
 
+// Each key is computed once, not at every comparison.
 void ScatterOrder(std::vector<InputItem>& items) {
-    std::sort(items.begin(), items.end(), [](const InputItem& a, const InputItem& b) {
-        return ScatterKey(a.objectName) < ScatterKey(b.objectName);
-    });
+    std::vector<std::pair<std::uint64_t, std::size_t>> order(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) order[i] = {ScatterKey(items[i].objectName), i};
+    std::sort(order.begin(), order.end());
+    std::vector<InputItem> sorted;
+    sorted.reserve(items.size());
+    for (const auto& [key, index] : order) sorted.push_back(std::move(items[index]));
+    items = std::move(sorted);
 }
 
 void StoreDirectory(VyArchive& archive, const InputItem& item) {

@@ -68,11 +68,14 @@ ObjectPathCheck CheckObjectPath(const std::string& objectPath) {
 }
 
 void CreateDirectoriesBelow(const fs::path& targetDirectory, const std::vector<std::string>& components,
-                            std::set<fs::path>& verified) {
-    fs::path path = targetDirectory;
+                            std::unordered_set<std::string>& verified) {
+    // keyed by the '/'-joined components: no component holds a separator
+    std::string relative;
     for (const std::string& component : components) {
-        path /= fs::path(component);
-        if (verified.count(path) != 0) continue;
+        if (!relative.empty()) relative += '/';
+        relative += component;
+        if (verified.count(relative) != 0) continue;
+        const fs::path path = targetDirectory / fs::path(relative);
         std::error_code error;
         fs::file_status status = fs::symlink_status(path, error);
         if (fs::is_symlink(status)) throw CommandFailure(path.string() + ": is a link; not followed");
@@ -80,7 +83,7 @@ void CreateDirectoriesBelow(const fs::path& targetDirectory, const std::vector<s
             throw CommandFailure(path.string() + ": exists and is not a directory");
         if (!fs::is_directory(status) && !fs::create_directory(path, error) && error)
             throw CommandFailure(path.string() + ": cannot create the directory (" + error.message() + ")");
-        verified.insert(path);
+        verified.insert(relative);
     }
 }
 

@@ -4,8 +4,8 @@
 // directory, neither by its text (absolute paths, drive letters, ".."
 // components) nor through links already present below the target.
 #include <filesystem>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace vyarc {
@@ -24,10 +24,11 @@ ObjectPathCheck CheckObjectPath(const std::string& objectPath);
 
 // Creates the directories of `components` below `targetDirectory` one level
 // at a time, never following a link. Throws CommandFailure. Directories in
-// `verified` are known good from earlier calls of the same run and are not
-// examined again; the ones checked or made here are added.
+// `verified` (as '/'-joined components below the target) are known good from
+// earlier calls of the same run and are not examined again; the ones checked
+// or made here are added.
 void CreateDirectoriesBelow(const std::filesystem::path& targetDirectory,
                             const std::vector<std::string>& components,
-                            std::set<std::filesystem::path>& verified);
+                            std::unordered_set<std::string>& verified);
 
 }  // namespace vyarc
