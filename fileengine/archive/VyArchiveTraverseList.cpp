@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string>
 #include <algorithm>
+#include <list>
+#include <map>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -36,6 +39,64 @@ void VyArchive::InsertIntoTraverseList(uint32_t startIndex, uint32_t newIndex) {
     if (at != VyArchiveNoEntry) entries[at].previous = newIndex;
 }
 
+namespace {
+
+// Builds the name order of a whole table at once. Entries come in the order
+// of the directory walk; each one takes the place that inserting it into the
+// list from the previously inserted entry would give (InsertIntoTraverseList):
+// behind every equal name when the previous name is smaller, in front of
+// every equal name when it is greater, and right in front of the previous
+// entry when that one has the same name. Equal names only occur in different
+// directories. Walking the list for every entry would cost a step per name
+// passed; the groups of equal names here cost a lookup.
+class NameOrder {
+public:
+    explicit NameOrder(const VyArchiveDataHeader* entries) : entries_(entries) {}
+
+    void Add(uint32_t index) {
+        const std::string_view name = NameOf(index);
+        std::list<uint32_t>& group = groups_[name];
+        if (lastName_ == nullptr) {
+            lastAt_ = group.insert(group.end(), index);
+        } else if (*lastName_ < name) {
+            lastAt_ = group.insert(group.end(), index);
+        } else if (*lastName_ > name) {
+            lastAt_ = group.insert(group.begin(), index);
+        } else {
+            lastAt_ = group.insert(lastAt_, index);
+        }
+        lastName_ = &groups_.find(name)->first;
+    }
+
+    // Links the entries from the greatest name (returned) to the smallest.
+    uint32_t Link(VyArchiveDataHeader* entries) const {
+        uint32_t head = VyArchiveNoEntry;
+        uint32_t before = VyArchiveNoEntry;
+        for (auto group = groups_.rbegin(); group != groups_.rend(); ++group) {
+            for (uint32_t index : group->second) {
+                entries[index].previous = before;
+                if (before != VyArchiveNoEntry) entries[before].next = index;
+                else head = index;
+                before = index;
+            }
+        }
+        if (before != VyArchiveNoEntry) entries[before].next = VyArchiveNoEntry;
+        return head;
+    }
+
+private:
+    std::string_view NameOf(uint32_t index) const {
+        return entries_[index].name != nullptr ? std::string_view(entries_[index].name) : std::string_view();
+    }
+
+    const VyArchiveDataHeader* entries_;
+    std::map<std::string_view, std::list<uint32_t>> groups_;
+    const std::string_view* lastName_ = nullptr;
+    std::list<uint32_t>::iterator lastAt_;
+};
+
+}  // namespace
+
 void VyArchive::CreateTraverseList() {
     if (entries == nullptr) {
         VyFE_WriteLogEntry("FEHLER: Fehlerhafter Baum soll in eine Liste umgewandelt werden.\t\t\tVyArchive.CreateTraverseList");
@@ -58,20 +119,19 @@ void VyArchive::CreateTraverseList() {
         if (e.left != 0) pending.push_back({e.left, parent});
     };
 
-    listHead = 0;
+    NameOrder order(entries);
+    order.Add(0);
     pushSubtrees(0, VyArchiveNoEntry);
-    uint32_t lastInserted = 0;
     uint32_t visits = 1;
     while (!pending.empty() && visits < count) {
         const Pending at = pending.back();
         pending.pop_back();
         entries[at.index].parent = at.parent;
-        InsertIntoTraverseList(lastInserted, at.index);
-        lastInserted = at.index;
+        order.Add(at.index);
         ++visits;
         pushSubtrees(at.index, at.parent);
     }
-    while (entries[listHead].previous != VyArchiveNoEntry) listHead = entries[listHead].previous;
+    listHead = order.Link(entries);
     listValid = true;
 }
 
