@@ -19,15 +19,19 @@ library=$(find "$PREFIX" -name 'libVyFileEngine.so.*' -type f | head -1)
 [ -n "$library" ] || fail "no shared library"
 
 # The installed program finds the installed library through its RPATH.
-ldd "$PREFIX/bin/Arbolith" | grep -q "libVyFileEngine.so.* => $PREFIX/" ||
-  { ldd "$PREFIX/bin/Arbolith"; fail "installed Arbolith does not load the installed VyFileEngine"; }
+# (ldd's output is read whole: grep -q stopping early would break the pipe.)
+loaded=$(ldd "$PREFIX/bin/Arbolith")
+grep -q "libVyFileEngine.so.* => $PREFIX/" <<<"$loaded" ||
+  { echo "$loaded"; fail "installed Arbolith does not load the installed VyFileEngine"; }
 
 echo "--- find_package(VyFileEngine)"
 cmake -S "$CONSUMER" -B "$WORK/consumer" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_BUILD_TYPE=Release \
   >"$WORK/consumer-configure.log" 2>&1 || { cat "$WORK/consumer-configure.log"; fail "configure outside project"; }
 cmake --build "$WORK/consumer" >"$WORK/consumer-build.log" 2>&1 || { cat "$WORK/consumer-build.log"; fail "build outside project"; }
 "$WORK/consumer/vyfe_consumer" || fail "outside program did not run"
-ldd "$WORK/consumer/vyfe_consumer" | grep -q "libVyFileEngine.so.* => $PREFIX/" || fail "outside program does not load the installed library"
+loaded=$(ldd "$WORK/consumer/vyfe_consumer")
+grep -q "libVyFileEngine.so.* => $PREFIX/" <<<"$loaded" ||
+  { echo "$loaded"; fail "outside program does not load the installed library"; }
 
 echo "--- pkg-config"
 libdir=$(dirname "$library")
