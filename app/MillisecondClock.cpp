@@ -1,14 +1,9 @@
 #include "app/MillisecondClock.h"
 
-#include <chrono>
-
-namespace {
-const auto kProcessStart = std::chrono::steady_clock::now();
-}
+#include "engine/platform/Clock.h"
 
 int ReadWallClockMilliseconds() {
-    const auto elapsed = std::chrono::steady_clock::now() - kProcessStart;
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    return VyE::Platform::MillisecondClock();
 }
 
 MillisecondClock CameraClock = ReadWallClockMilliseconds;
