@@ -4,12 +4,11 @@
 #include "fileengine/codec/arith/SymbolLookup.h"
 #include "fileengine/codec/common/CodecMessages.h"
 #include "fileengine/codec/arith/RangeByLength.h"
-#include "fileengine/codec/common/OutputBlock.h"
+#include "fileengine/codec/common/DecodedBlock.h"
 
 #include <VyFileEngine/VyArith.h>
 #include <VyFileEngine/VyResult.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace vyfe::codec::arith {
@@ -105,23 +104,13 @@ unsigned char* VyArithDecompress(const uint32_t* pTable, const unsigned char* pI
         VyFE_WriteLogEntry(msg::kBlockTooShort);
         return nullptr;
     }
-    uint8_t* out = AllocateOutputBlock(uUncompressedLength);
-    if (!out) {
-        VyFE_WriteLogEntry(msg::kOutOfMemory);
-        return nullptr;
-    }
+    uint8_t* out = AllocateDecodedBlock(uUncompressedLength);
+    if (!out) return nullptr;
     if (uUncompressedLength == 0) return out;
-    if (!TableIsUsable(counts, uUncompressedLength)) {
-        VyFE_WriteLogEntry(msg::kUnusableTable);
-        std::free(out);
-        return nullptr;
-    }
+    if (!TableIsUsable(counts, uUncompressedLength)) return DiscardDecodedBlock(out, msg::kUnusableTable);
     auto model = std::make_unique<SymbolLookup>(counts);
     RangeDecoder decoder(pIn + headerSize, pIn + uCompressedLength);
-    if (!DecodeBytes(decoder, *model, out, uUncompressedLength)) {
-        VyFE_WriteLogEntry(msg::kBrokenArithData);
-        std::free(out);
-        return nullptr;
-    }
+    if (!DecodeBytes(decoder, *model, out, uUncompressedLength))
+        return DiscardDecodedBlock(out, msg::kBrokenArithData);
     return out;
 }

@@ -1,8 +1,11 @@
 #include "fileengine/codec/common/CodedBlockHeader.h"
 
 #include "fileengine/codec/common/CodecMessages.h"
+#include "fileengine/codec/common/OutputBlock.h"
 
 #include <VyFileEngine/VyResult.h>
+
+#include <cstring>
 
 namespace vyfe::codec {
 
@@ -32,6 +35,17 @@ bool CheckCodedBlockHeader(const uint8_t* block, uint32_t compressedLength, uint
         return false;
     }
     return !tooShort(headerSize);
+}
+
+uint8_t* StartCodedBlock(uint32_t blockSize, uint8_t compressionId, uint32_t treeStart, uint32_t dataStart) {
+    constexpr size_t kBitWriterSlack = 8;  // the writer stores whole 64-bit words
+    uint8_t* block = AllocateOutputBlock(blockSize, kBitWriterSlack);
+    if (!block) return nullptr;
+    block[0] = kFileId;
+    block[1] = compressionId;
+    block[2] = static_cast<uint8_t>(blockSize);
+    std::memset(block + treeStart, 0, dataStart - treeStart);
+    return block;
 }
 
 }  // namespace vyfe::codec

@@ -16,4 +16,9 @@ constexpr uint8_t kCompressionIdLZJ = 4;
 bool CheckCodedBlockHeader(const uint8_t* block, uint32_t compressedLength, uint32_t headerSize,
                            uint8_t compressionId, const char* idMessage);
 
+// Allocates a block of blockSize bytes with room for the bit writer behind
+// it, writes the three header bytes and clears the bytes from treeStart up to
+// dataStart for the code tree. nullptr when memory is short.
+uint8_t* StartCodedBlock(uint32_t blockSize, uint8_t compressionId, uint32_t treeStart, uint32_t dataStart);
+
 }  // namespace vyfe::codec

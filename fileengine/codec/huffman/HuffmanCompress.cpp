@@ -1,7 +1,7 @@
 // Huffman block writer (compression id 2).
 #include "fileengine/codec/common/CodedBlockHeader.h"
+#include "fileengine/codec/common/CodedBlockLayout.h"
 #include "fileengine/codec/common/LsbBitWriter.h"
-#include "fileengine/codec/common/OutputBlock.h"
 #include "fileengine/codec/huffman/ByteHistogram.h"
 #include "fileengine/codec/huffman/CodeTreeFormat.h"
 #include "fileengine/codec/huffman/HuffmanCodeTable.h"
@@ -10,7 +10,6 @@
 #include <VyFileEngine/VyResult.h>
 
 #include <cstdint>
-#include <cstring>
 
 namespace vyfe::codec {
 namespace {
@@ -54,25 +53,17 @@ unsigned char* VyHuffmanCompress(unsigned char* pData, uint32_t* pLength) {
     if (tree.leafCount < 2) return pData;
 
     const uint32_t treeBits = CodeTreeBitCount(tree, CodeTreeStyle::Huffman);
-    const uint32_t dataStart = treeBits / 8 + kHuffmanTreeStart + 1;
+    const uint32_t dataStart = CodedDataStart(kHuffmanTreeStart, treeBits);
     HuffmanCodeTable codes;
     BuildCodeTable(tree, codes);
     const uint64_t dataBits = TotalCodeBits(counts, codes);
 
-    // The running size (completed bytes only) grows with every input byte, so
-    // giving up as soon as it exceeds the input length is decided by its
-    // final value. A block may still end one byte longer than the input.
-    const uint64_t runningSize = dataStart + dataBits / 8;
-    const uint64_t blockSize = runningSize + (dataBits % 8 != 0);
-    if (runningSize > inputLength || blockSize > UINT32_MAX) return pData;  // the length must fit its variable
-    const uint32_t finalSize = static_cast<uint32_t>(blockSize);
+    const CodedBlockSize size = MeasureCodedBlock(dataStart, dataBits);
+    if (!CodedBlockPays(size, inputLength)) return pData;
+    const uint32_t finalSize = static_cast<uint32_t>(size.total);
 
-    uint8_t* out = AllocateOutputBlock(finalSize, 8);
+    uint8_t* out = StartCodedBlock(finalSize, kCompressionIdHuffman, kHuffmanTreeStart, dataStart);
     if (!out) return pData;
-    out[0] = kFileId;
-    out[1] = kCompressionIdHuffman;
-    out[2] = static_cast<uint8_t>(finalSize);
-    std::memset(out + kHuffmanTreeStart, 0, dataStart - kHuffmanTreeStart);
     WriteCodeTree(tree, CodeTreeStyle::Huffman, out + kHuffmanTreeStart);
 
     LsbBitWriter writer(out + dataStart);
@@ -80,7 +71,7 @@ unsigned char* VyHuffmanCompress(unsigned char* pData, uint32_t* pLength) {
     writer.Finish();
 
     VyFE_WriteLogEntry("INFO: Datenkompression (Huffman) vollständig (%u/%u)\t\t\tVyHuffman.VyHuffmanCommpress",
-                       static_cast<unsigned>(runningSize), inputLength);
+                       static_cast<unsigned>(size.running), inputLength);
     *pLength = finalSize;
     return out;
 }

@@ -2,14 +2,14 @@
 #include "fileengine/codec/common/CodecMessages.h"
 #include "fileengine/codec/common/CodedBlockHeader.h"
 #include "fileengine/codec/common/LsbBitReader.h"
-#include "fileengine/codec/common/OutputBlock.h"
+#include "fileengine/codec/common/CodedBlockLayout.h"
+#include "fileengine/codec/common/DecodedBlock.h"
 #include "fileengine/codec/huffman/CodeTreeFormat.h"
 #include "fileengine/codec/huffman/HuffmanDecodeTable.h"
 
 #include <VyFileEngine/VyHuffman.h>
 #include <VyFileEngine/VyResult.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace vyfe::codec {
@@ -54,26 +54,13 @@ unsigned char* VyHuffmanDecompress(const unsigned char* pIn, uint32_t uCompresse
         VyFE_WriteLogEntry(msg::kBrokenTree);
         return nullptr;
     }
-    uint8_t* out = AllocateOutputBlock(uUncompressedLength);
-    if (!out) {
-        VyFE_WriteLogEntry(msg::kOutOfMemory);
-        return nullptr;
-    }
+    uint8_t* out = AllocateDecodedBlock(uUncompressedLength);
+    if (!out) return nullptr;
     if (uUncompressedLength == 0) return out;
-    if (tree->leafCount < 2) {  // a lone leaf has no code to read
-        VyFE_WriteLogEntry(msg::kBrokenTree);
-        std::free(out);
-        return nullptr;
-    }
+    if (tree->leafCount < 2) return DiscardDecodedBlock(out, msg::kBrokenTree);  // a lone leaf has no code to read
 
-    const uint64_t dataStart = treeBits / 8 + kHuffmanTreeStart + 1;
-    const uint8_t* dataBegin = dataStart < uCompressedLength ? pIn + dataStart : pIn + uCompressedLength;
-    LsbBitReader reader(dataBegin, pIn + uCompressedLength);
+    LsbBitReader reader(CodedDataBegin(pIn, uCompressedLength, kHuffmanTreeStart, treeBits), pIn + uCompressedLength);
     const HuffmanDecodeTable table(*tree);
-    if (!DecodeBytes(table, reader, out, uUncompressedLength)) {
-        VyFE_WriteLogEntry(msg::kDataTruncated);
-        std::free(out);
-        return nullptr;
-    }
+    if (!DecodeBytes(table, reader, out, uUncompressedLength)) return DiscardDecodedBlock(out, msg::kDataTruncated);
     return out;
 }

@@ -1,7 +1,7 @@
 // LZJ block writer (compression id 4).
 #include "fileengine/codec/common/CodedBlockHeader.h"
+#include "fileengine/codec/common/CodedBlockLayout.h"
 #include "fileengine/codec/common/LsbBitWriter.h"
-#include "fileengine/codec/common/OutputBlock.h"
 #include "fileengine/codec/huffman/CodeTreeFormat.h"
 #include "fileengine/codec/huffman/HuffmanCodeTable.h"
 #include "fileengine/codec/lzj/LzjFormat.h"
@@ -11,7 +11,6 @@
 #include <VyFileEngine/VyResult.h>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 namespace vyfe::codec::lzj {
@@ -75,25 +74,18 @@ unsigned char* VyLZJCompress(unsigned char* pData, uint32_t* pLength) {
     if (tree.leafCount < 2) return pData;
 
     const uint32_t treeBits = CodeTreeBitCount(tree, CodeTreeStyle::LZJ);
-    const uint32_t dataStart = treeBits / 8 + kTreeStart + 1;
+    const uint32_t dataStart = CodedDataStart(kTreeStart, treeBits);
     auto codes = std::make_unique<HuffmanCodeTable>();
     BuildCodeTable(tree, *codes);
     const uint64_t dataBits = TotalDataBits(parse, *codes);
 
-    // Giving up when the running size exceeds the input is decided by its
-    // final value, as it only grows; the block may end one byte longer.
-    const uint64_t runningSize = dataStart + dataBits / 8;
-    const uint64_t blockSize = runningSize + (dataBits % 8 != 0);
-    if (runningSize > inputLength || blockSize > UINT32_MAX) return pData;  // the length must fit its variable
-    const uint32_t finalSize = static_cast<uint32_t>(blockSize);
+    const CodedBlockSize size = MeasureCodedBlock(dataStart, dataBits);
+    if (!CodedBlockPays(size, inputLength)) return pData;
+    const uint32_t finalSize = static_cast<uint32_t>(size.total);
 
-    uint8_t* out = AllocateOutputBlock(finalSize, 8);
+    uint8_t* out = StartCodedBlock(finalSize, kCompressionIdLZJ, kTreeStart, dataStart);
     if (!out) return pData;
-    out[0] = kFileId;
-    out[1] = kCompressionIdLZJ;
-    out[2] = static_cast<uint8_t>(finalSize);
     out[3] = FieldWidthByte(parse.distanceBits, parse.lengthBits);
-    std::memset(out + kTreeStart, 0, dataStart - kTreeStart);
     WriteCodeTree(tree, CodeTreeStyle::LZJ, out + kTreeStart);
 
     LsbBitWriter writer(out + dataStart);
@@ -101,7 +93,7 @@ unsigned char* VyLZJCompress(unsigned char* pData, uint32_t* pLength) {
     writer.Finish();
 
     VyFE_WriteLogEntry("INFO: Datenkompression (LZJ) vollständig (%u/%u)\t\t\tVyLZJ.VyLZJCompress",
-                       static_cast<unsigned>(runningSize), inputLength);
+                       static_cast<unsigned>(size.running), inputLength);
     *pLength = finalSize;
     return out;
 }

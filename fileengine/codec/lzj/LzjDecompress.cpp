@@ -2,7 +2,8 @@
 #include "fileengine/codec/common/CodecMessages.h"
 #include "fileengine/codec/common/CodedBlockHeader.h"
 #include "fileengine/codec/common/LsbBitReader.h"
-#include "fileengine/codec/common/OutputBlock.h"
+#include "fileengine/codec/common/CodedBlockLayout.h"
+#include "fileengine/codec/common/DecodedBlock.h"
 #include "fileengine/codec/huffman/CodeTreeFormat.h"
 #include "fileengine/codec/huffman/HuffmanDecodeTable.h"
 #include "fileengine/codec/lzj/LzjFormat.h"
@@ -79,21 +80,12 @@ unsigned char* VyLZJDecompress(const unsigned char* pIn, uint32_t uCompressedLen
         VyFE_WriteLogEntry(msg::kBrokenTree);
         return nullptr;
     }
-    uint8_t* out = AllocateOutputBlock(uUncompressedLength, kCopySlack);
-    if (!out) {
-        VyFE_WriteLogEntry(msg::kOutOfMemory);
-        return nullptr;
-    }
+    uint8_t* out = AllocateDecodedBlock(uUncompressedLength, kCopySlack);
+    if (!out) return nullptr;
     if (uUncompressedLength == 0) return out;
-    if (tree->leafCount < 2) {
-        VyFE_WriteLogEntry(msg::kBrokenTree);
-        std::free(out);
-        return nullptr;
-    }
+    if (tree->leafCount < 2) return DiscardDecodedBlock(out, msg::kBrokenTree);
 
-    const uint64_t dataStart = treeBits / 8 + kTreeStart + 1;
-    const uint8_t* dataBegin = dataStart < uCompressedLength ? pIn + dataStart : pIn + uCompressedLength;
-    LsbBitReader reader(dataBegin, pIn + uCompressedLength);
+    LsbBitReader reader(CodedDataBegin(pIn, uCompressedLength, kTreeStart, treeBits), pIn + uCompressedLength);
     const HuffmanDecodeTable table(*tree);
     switch (DecodeItems(table, reader, lengthBits, distanceBits, out, uUncompressedLength)) {
     case DecodeStatus::Ok:
