@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace VyE::ADT {
@@ -49,6 +50,27 @@ void Attach(Bucket* entry, Bucket** slot, Bucket* parent, int side) {
     *slot = entry;
     entry->parentSlot = slot;
   }
+}
+
+// Looks for the entry `compare` leads to in one slot's tree: found, it gains
+// a reference; otherwise `makeEntry` builds a new one that hangs where the
+// search ended. Returns the entry and whether it is new.
+template <class Compare, class MakeEntry>
+std::pair<Bucket*, bool> FindOrAttach(Bucket** slot, Compare compare, MakeEntry makeEntry) {
+  Bucket* parent = nullptr;
+  int side = 0;
+  for (Bucket* at = *slot; at;) {
+    side = compare(at);
+    if (side == 0) {
+      ++at->referenceCount;
+      return {at, false};
+    }
+    parent = at;
+    at = side < 0 ? at->left : at->right;
+  }
+  Bucket* entry = makeEntry();
+  Attach(entry, slot, parent, side);
+  return {entry, true};
 }
 
 } // namespace
@@ -141,23 +163,15 @@ void HashMap::PlaceEntry(Bucket* entry) {
 Bucket* HashMap::Insert(void* value, uint64_t key) {
   CheckGrowth();
   if (bucketCount == 0) return nullptr;
-  Bucket** slot = &buckets[key % bucketCount];
-  Bucket* parent = nullptr;
-  int side = 0;
-  for (Bucket* at = *slot; at;) {
-    side = CompareKey(key, at);
-    if (side == 0) {
-      ++at->referenceCount;
-      return at;
-    }
-    parent = at;
-    at = side < 0 ? at->left : at->right;
-  }
-  Bucket* entry = new Bucket;
-  entry->key = key;
-  entry->value = value;
-  Attach(entry, slot, parent, side);
-  ++count;
+  const auto [entry, added] = FindOrAttach(
+      &buckets[key % bucketCount], [key](const Bucket* at) { return CompareKey(key, at); },
+      [&] {
+        Bucket* fresh = new Bucket;
+        fresh->key = key;
+        fresh->value = value;
+        return fresh;
+      });
+  if (added) ++count;
   return entry;
 }
 
@@ -166,24 +180,16 @@ Bucket* HashMap::InsertName(void* value, const char* name) {
   CheckGrowth();
   if (bucketCount == 0) return nullptr;
   const uint32_t hash = HashName(name);
-  Bucket** slot = &buckets[hash % bucketCount];
-  Bucket* parent = nullptr;
-  int side = 0;
-  for (Bucket* at = *slot; at;) {
-    side = CompareName(name, at);
-    if (side == 0) {
-      ++at->referenceCount;
-      return at;
-    }
-    parent = at;
-    at = side < 0 ? at->left : at->right;
-  }
-  Bucket* entry = new Bucket;
-  entry->key = hash;
-  entry->name = CopyName(name);
-  entry->value = value;
-  Attach(entry, slot, parent, side);
-  ++count;
+  const auto [entry, added] = FindOrAttach(
+      &buckets[hash % bucketCount], [name](const Bucket* at) { return CompareName(name, at); },
+      [&] {
+        Bucket* fresh = new Bucket;
+        fresh->key = hash;
+        fresh->name = CopyName(name);
+        fresh->value = value;
+        return fresh;
+      });
+  if (added) ++count;
   return entry;
 }
 
