@@ -90,8 +90,12 @@ void ExtractOne(ArchiveSession& session, const EntryInfo& entry, const fs::path&
     ObjectContent content = ReadObject(session, entry, context.passwords, context.messageBoxes);
     // Without --force the file is created exclusively: an existing file or
     // link makes the open fail, with nothing between check and creation.
-    WriteFileInPlace(file, content.Data(), content.size, !context.options.force);
-    if (IsValidFileDate(entry.writeTime)) fs::last_write_time(file, FromFileDate(entry.writeTime), error);
+    if (IsValidFileDate(entry.writeTime)) {
+        const fs::file_time_type modified = FromFileDate(entry.writeTime);
+        WriteFileInPlace(file, content.Data(), content.size, !context.options.force, &modified);
+    } else {
+        WriteFileInPlace(file, content.Data(), content.size, !context.options.force);
+    }
 }
 
 }  // namespace

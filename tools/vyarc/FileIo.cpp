@@ -150,7 +150,32 @@ void CheckOutputFree(const std::string& name, bool overwrite) {
         throw CommandFailure(name + ": already exists (use --force to replace it)");
 }
 
-void WriteFileInPlace(const fs::path& path, const void* data, std::size_t size, bool exclusive) {
+namespace {
+
+// Sets the modification time of an open file, leaving the access time as it
+// is; false when that must be done by name.
+bool SetTimesOfOpenFile(std::FILE* file, fs::file_time_type modified) {
+#if defined(_WIN32)
+    (void)file;
+    (void)modified;
+    return false;
+#else
+    const auto since = std::chrono::file_clock::to_sys(modified).time_since_epoch();
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(since);
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds);
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(seconds.count());
+    times[1].tv_nsec = static_cast<long>(nanoseconds.count());
+    return std::fflush(file) == 0 && futimens(fileno(file), times) == 0;
+#endif
+}
+
+}  // namespace
+
+void WriteFileInPlace(const fs::path& path, const void* data, std::size_t size, bool exclusive,
+                      const fs::file_time_type* modified) {
     std::FILE* file = std::fopen(path.string().c_str(), exclusive ? "wbx" : "wb");
     if (file == nullptr && exclusive && errno == EEXIST)
         throw CommandFailure(path.string() + ": already exists (use --force to replace it)");
@@ -158,15 +183,17 @@ void WriteFileInPlace(const fs::path& path, const void* data, std::size_t size, 
     std::setvbuf(file, nullptr, _IONBF, 0);  // one write straight from the block
     bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
     int writeError = errno;
+    const bool timeSet = written && modified != nullptr && SetTimesOfOpenFile(file, *modified);
     if (std::fclose(file) != 0 && written) {
         written = false;
         writeError = errno;
     }
+    std::error_code error;
     if (!written) {
-        std::error_code error;
         fs::remove(path, error);
         throw CommandFailure(path.string() + ": write error (" + SystemReason(writeError) + ")");
     }
+    if (modified != nullptr && !timeSet) fs::last_write_time(path, *modified, error);
 }
 
 void WriteWholeFile(const std::string& name, const void* data, std::size_t size, bool overwrite) {

@@ -42,8 +42,11 @@ void WriteWholeFile(const std::string& name, const void* data, std::size_t size,
 // Writes a file in place, as extraction does after its own checks: created
 // or truncated, or with `exclusive` created only if nothing has the name yet
 // (an existing file is then refused, naming --force). A failed write removes
-// the file again.
-void WriteFileInPlace(const std::filesystem::path& path, const void* data, std::size_t size, bool exclusive);
+// the file again. With `modified` the file gets that modification time,
+// through the open file where the system allows it (no second lookup of the
+// name); failing to set it is not an error.
+void WriteFileInPlace(const std::filesystem::path& path, const void* data, std::size_t size, bool exclusive,
+                      const std::filesystem::file_time_type* modified = nullptr);
 
 // Refuses an existing output before any work is done.
 void CheckOutputFree(const std::string& name, bool overwrite);
