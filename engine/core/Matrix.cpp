@@ -48,31 +48,14 @@ Matrix Matrix::RotationY(float angle)
     return result;
 }
 
+// Column-major: element (row, column) of the rotation goes to m[column * 4 + row].
 Matrix Matrix::RotationAxis(const Vec3& axis, float angle)
 {
-    const double s = std::sin(static_cast<double>(-angle));
-    const double k = std::cos(static_cast<double>(-angle));
-    const double t = 1.0 - k;
-    const double a = axis.x;
-    const double b = axis.y;
-    const double c = axis.z;
-    const double aa = axis.x * axis.x;
-    const double ab = axis.x * axis.y;
-    const double ac = axis.x * axis.z;
-    const double bb = axis.y * axis.y;
-    const double bc = axis.y * axis.z;
-    const double cc = axis.z * axis.z;
-
+    const AxisRotation rotation(axis, RotationAngle(angle));
     Matrix result = Zero();
-    result.m[0] = static_cast<float>(aa * t + k);
-    result.m[1] = static_cast<float>(ab * t - c * s);
-    result.m[2] = static_cast<float>(ac * t + b * s);
-    result.m[4] = static_cast<float>(ab * t + c * s);
-    result.m[5] = static_cast<float>(bb * t + k);
-    result.m[6] = static_cast<float>(bc * t - a * s);
-    result.m[8] = static_cast<float>(ac * t - b * s);
-    result.m[9] = static_cast<float>(bc * t + a * s);
-    result.m[10] = static_cast<float>(cc * t + k);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            result.m[column * 4 + row] = static_cast<float>(rotation.row[row][column]);
     result.m[15] = 1.0f;
     return result;
 }

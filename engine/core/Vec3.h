@@ -84,32 +84,52 @@ struct RotationAngle
     }
 };
 
-// Turns v by the angle about axis, right-handed. The axis is used as given,
-// without normalising. Sine, cosine and all sums are double; products of two
-// axis components are float; each result is rounded to float.
+// The 3 x 3 matrix turning by an angle about an axis, right-handed; row i
+// gives component i of the result. The axis is used as given, without
+// normalising. Sine, cosine and all sums are double; products of two axis
+// components are rounded to float on purpose.
+struct AxisRotation
+{
+    double row[3][3];
+
+    AxisRotation(const Vec3& axis, const RotationAngle& angle)
+    {
+        const double s = angle.sine;
+        const double k = angle.cosine;
+        const double t = 1.0 - k;
+        const double a = axis.x;
+        const double b = axis.y;
+        const double c = axis.z;
+        const double aa = axis.x * axis.x;
+        const double ab = axis.x * axis.y;
+        const double ac = axis.x * axis.z;
+        const double bb = axis.y * axis.y;
+        const double bc = axis.y * axis.z;
+        const double cc = axis.z * axis.z;
+        row[0][0] = aa * t + k;
+        row[0][1] = ab * t + c * s;
+        row[0][2] = ac * t - b * s;
+        row[1][0] = ab * t - c * s;
+        row[1][1] = bb * t + k;
+        row[1][2] = bc * t + a * s;
+        row[2][0] = ac * t + b * s;
+        row[2][1] = bc * t - a * s;
+        row[2][2] = cc * t + k;
+    }
+};
+
+// Turns v by the angle about axis (see AxisRotation); the products with v's
+// components are summed in double and each result is rounded to float.
 inline Vec3 RotateAboutAxis(const Vec3& v, const RotationAngle& angle, const Vec3& axis)
 {
-    const double s = angle.sine;
-    const double k = angle.cosine;
-    const double t = 1.0 - k;
-    const double a = axis.x;
-    const double b = axis.y;
-    const double c = axis.z;
-    // Products of two axis components are rounded to float on purpose.
-    const double aa = axis.x * axis.x;
-    const double ab = axis.x * axis.y;
-    const double ac = axis.x * axis.z;
-    const double bb = axis.y * axis.y;
-    const double bc = axis.y * axis.z;
-    const double cc = axis.z * axis.z;
+    const AxisRotation rotation(axis, angle);
     const double x = v.x;
     const double y = v.y;
     const double z = v.z;
-
-    const double rx = (aa * t + k) * x + (ab * t + c * s) * y + (ac * t - b * s) * z;
-    const double ry = (ab * t - c * s) * x + (bb * t + k) * y + (bc * t + a * s) * z;
-    const double rz = (ac * t + b * s) * x + (bc * t - a * s) * y + (cc * t + k) * z;
-    return Vec3(static_cast<float>(rx), static_cast<float>(ry), static_cast<float>(rz));
+    double result[3];
+    for (int i = 0; i < 3; ++i)
+        result[i] = rotation.row[i][0] * x + rotation.row[i][1] * y + rotation.row[i][2] * z;
+    return Vec3(static_cast<float>(result[0]), static_cast<float>(result[1]), static_cast<float>(result[2]));
 }
 
 // Turns v by angle (radians) about axis; see the form above.
