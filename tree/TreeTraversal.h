@@ -30,6 +30,34 @@ inline TreeTraversalFrame* Reserve(TreeTraversalStack& stack, std::size_t needed
         stack.resize(needed < 64 ? 64 : needed * 2);
     return stack.data();
 }
+
+// The frame loop of both walks, from start: each child in slot order is
+// offered to enter, which tells whether to go below it; leave gets a segment
+// once all its children are done.
+template <class Enter, class Leave>
+void WalkFrames(TreeNode* start, TreeTraversalStack& stack, Enter&& enter, Leave&& leave)
+{
+    TreeTraversalFrame* frames = Reserve(stack, 1);
+    std::size_t depth = 0;
+    frames[depth++] = {start, 0};
+    while (depth > 0)
+    {
+        TreeTraversalFrame& top = frames[depth - 1];
+        if (top.nextChild >= top.node->childCount)
+        {
+            TreeNode* node = top.node;
+            --depth;
+            leave(node);
+            continue;
+        }
+        TreeNode* child = top.node->children[top.nextChild++];
+        if (enter(child))
+        {
+            frames = Reserve(stack, depth + 1);
+            frames[depth++] = {child, 0};
+        }
+    }
+}
 }  // namespace TreeTraversalDetail
 
 // Post-order over the subtrees that include lets in: a segment for which
@@ -40,26 +68,7 @@ void WalkPostOrderWhere(TreeNode* start, TreeTraversalStack& stack, Include&& in
 {
     if (!include(start))
         return;
-    TreeTraversalFrame* frames = TreeTraversalDetail::Reserve(stack, 1);
-    std::size_t depth = 0;
-    frames[depth++] = {start, 0};
-    while (depth > 0)
-    {
-        TreeTraversalFrame& top = frames[depth - 1];
-        if (top.nextChild < top.node->childCount)
-        {
-            TreeNode* child = top.node->children[top.nextChild++];
-            if (include(child))
-            {
-                frames = TreeTraversalDetail::Reserve(stack, depth + 1);
-                frames[depth++] = {child, 0};
-            }
-            continue;
-        }
-        TreeNode* node = top.node;
-        --depth;
-        visit(node);
-    }
+    TreeTraversalDetail::WalkFrames(start, stack, include, visit);
 }
 
 template <class Visit>
@@ -76,25 +85,13 @@ void WalkPreOrder(TreeNode* start, TreeTraversalStack& stack, Visit&& visit, Des
     visit(start);
     if (!descend(start))
         return;
-    TreeTraversalFrame* frames = TreeTraversalDetail::Reserve(stack, 1);
-    std::size_t depth = 0;
-    frames[depth++] = {start, 0};
-    while (depth > 0)
-    {
-        TreeTraversalFrame& top = frames[depth - 1];
-        if (top.nextChild >= top.node->childCount)
-        {
-            --depth;
-            continue;
-        }
-        TreeNode* child = top.node->children[top.nextChild++];
-        visit(child);
-        if (descend(child))
-        {
-            frames = TreeTraversalDetail::Reserve(stack, depth + 1);
-            frames[depth++] = {child, 0};
-        }
-    }
+    TreeTraversalDetail::WalkFrames(
+        start, stack,
+        [&](TreeNode* child) {
+            visit(child);
+            return descend(child);
+        },
+        [](TreeNode*) {});
 }
 
 template <class Visit>
