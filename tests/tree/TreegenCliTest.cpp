@@ -53,10 +53,25 @@ TEST(TreegenCli, SeedAndGrowthTimeOverrideThePreset)
     EXPECT_NE(run.out.find("\"growthTime\": 0.100000001,"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\"nodeCount\": 0,"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\"leafCount\": 1,"), std::string::npos) << run.out;
+}
 
-    const ToolRun wrapped = RunTreegen("--preset default --seed 4294967295 --growth-time 1");
-    ASSERT_EQ(wrapped.exitCode, 0);
-    EXPECT_NE(wrapped.out.find("\"seed\": -1,"), std::string::npos) << wrapped.out;
+// A seed above 2^31 - 1 grows the same tree as the negative number with the
+// same 32 bits, and the summary shows each seed as it was given.
+TEST(TreegenCli, SeedAbove31BitsGrowsItsTwinAndIsShownAsGiven)
+{
+    const char* twins[][2] = {{"4294967295", "-1"}, {"3000000000", "-1294967296"}, {"2147483648", "-2147483648"}};
+    for (const auto& [unsignedSeed, signedSeed] : twins)
+    {
+        const ToolRun high = RunTreegen(std::string("--preset oak --growth-time 8 --seed ") + unsignedSeed);
+        const ToolRun twin = RunTreegen(std::string("--preset oak --growth-time 8 --seed ") + signedSeed);
+        ASSERT_EQ(high.exitCode, 0);
+        ASSERT_EQ(twin.exitCode, 0);
+        EXPECT_NE(high.out.find(std::string("\"seed\": ") + unsignedSeed + ","), std::string::npos) << high.out;
+        EXPECT_NE(twin.out.find(std::string("\"seed\": ") + signedSeed + ","), std::string::npos) << twin.out;
+        ASSERT_NE(high.out.find("\"digest\""), std::string::npos);
+        EXPECT_EQ(high.out.substr(high.out.find("\"digest\"")), twin.out.substr(twin.out.find("\"digest\"")))
+            << unsignedSeed;
+    }
 }
 
 TEST(TreegenCli, BadArgumentsGiveUsageAndExitTwo)

@@ -24,12 +24,12 @@ std::string Field(const char* name, const std::string& value, bool last = false)
 }
 }  // namespace
 
-std::string TreeSummaryJson(const Tree& tree, const std::string& presetName, float requestedGrowthTime,
-                            const std::string& extraFields)
+std::string TreeSummaryJson(const Tree& tree, const std::string& presetName, long long shownSeed,
+                            float requestedGrowthTime, const std::string& extraFields)
 {
     std::string json = "{\n";
     json += Field("preset", "\"" + presetName + "\"");
-    json += Field("seed", std::to_string(tree.parameters.seed));
+    json += Field("seed", std::to_string(shownSeed));
     json += Field("requestedGrowthTime", JsonFloat(requestedGrowthTime));
     json += Field("growthTime", JsonFloat(tree.parameters.growthTime));
     json += Field("nodeCount", std::to_string(tree.nodeCount));

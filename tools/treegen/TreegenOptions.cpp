@@ -7,7 +7,7 @@
 
 namespace
 {
-bool ParseSeed(const char* text, std::int32_t& seed)
+bool ParseSeed(const char* text, std::int64_t& seedAsGiven, std::int32_t& seed)
 {
     if (*text == '\0')
         return false;
@@ -18,6 +18,7 @@ bool ParseSeed(const char* text, std::int32_t& seed)
         return false;
     // Seeds above 2^31 - 1 are the same 32 bits read as unsigned.
     seed = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    seedAsGiven = value;
     return true;
 }
 
@@ -110,7 +111,7 @@ bool ParseTreegenOptions(int argc, char** argv, TreegenOptions& options, std::st
         }
         else if (name == "--seed")
         {
-            if (!ParseSeed(value.c_str(), options.seed))
+            if (!ParseSeed(value.c_str(), options.seedAsGiven, options.seed))
             {
                 error = "seed must be an integer from -2147483648 to 4294967295, got '" + value + "'";
                 return false;

@@ -13,7 +13,8 @@ struct TreegenOptions
     bool usePreset = false;      // false for "default": the plain defaults
     TreePreset preset = TreePreset::Oak;
     bool hasSeed = false;
-    std::int32_t seed = 0;
+    std::int32_t seed = 0;         // the 32 bits the random source is seeded with
+    std::int64_t seedAsGiven = 0;  // the number typed, as the summary shows it
     bool hasGrowthTime = false;
     float growthTime = 0.0f;
     std::string objPath;  // --obj: where to export the meshes; empty for none

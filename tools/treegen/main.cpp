@@ -63,8 +63,9 @@ int main(int argc, char** argv)
     if (tree.IsGenerated())
         tree.TriangulateCylindrical(kRingScale);
     tree.BuildLeaves();
+    const long long shownSeed = options.hasSeed ? options.seedAsGiven : tree.parameters.seed;
     const std::string json =
-        TreeSummaryJson(tree, options.presetName, requestedGrowthTime, MeshSummaryJsonFields(tree));
+        TreeSummaryJson(tree, options.presetName, shownSeed, requestedGrowthTime, MeshSummaryJsonFields(tree));
     std::fputs(json.c_str(), stdout);
     if (!options.objPath.empty())
     {
