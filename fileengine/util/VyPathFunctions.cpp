@@ -8,6 +8,13 @@ namespace {
 
 bool IsLeadingJunk(char c) { return c == '\\' || c == ' '; }
 
+// The text after the last `mark`, or all of it when there is none.
+char* AfterLast(char* text, char mark) {
+    if (text == nullptr) return text;
+    char* found = std::strrchr(text, mark);
+    return found != nullptr ? found + 1 : text;
+}
+
 }  // namespace
 
 VYFE_API char* VyFE_ValidePathSyntax(char* path) {
@@ -34,11 +41,7 @@ VYFE_API char* VyFE_ValidePathSyntax(char* path) {
     return path;
 }
 
-VYFE_API char* VyFE_RemoveDir(char* path) {
-    if (path == nullptr) return path;
-    char* separator = std::strrchr(path, '\\');
-    return separator != nullptr ? separator + 1 : path;
-}
+VYFE_API char* VyFE_RemoveDir(char* path) { return AfterLast(path, '\\'); }
 
 VYFE_API const char* VyFE_RemoveDir(const char* path) {
     return VyFE_RemoveDir(const_cast<char*>(path));
@@ -52,11 +55,7 @@ VYFE_API char* VyFE_RemoveName(char* path) {
     return path;
 }
 
-VYFE_API char* VyFE_GetFileNameExtension(char* name) {
-    if (name == nullptr) return name;
-    char* point = std::strrchr(name, '.');
-    return point != nullptr ? point + 1 : name;
-}
+VYFE_API char* VyFE_GetFileNameExtension(char* name) { return AfterLast(name, '.'); }
 
 VYFE_API const char* VyFE_GetFileNameExtension(const char* name) {
     return VyFE_GetFileNameExtension(const_cast<char*>(name));
