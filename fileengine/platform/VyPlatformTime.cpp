@@ -36,23 +36,20 @@ std::uint64_t DaysSince1601(unsigned year, unsigned month, unsigned day) {
     return days + day - 1;
 }
 
+// The current time, split into calendar parts by `breakDown` (local or UTC).
+CivilTime Now(std::tm* (*breakDown)(const std::time_t*, std::tm*)) {
+    timeval now;
+    gettimeofday(&now, nullptr);
+    std::tm parts;
+    breakDown(&now.tv_sec, &parts);
+    return FromBrokenDown(parts, now.tv_usec);
+}
+
 }  // namespace
 
-CivilTime LocalTime() {
-    timeval now;
-    gettimeofday(&now, nullptr);
-    std::tm parts;
-    localtime_r(&now.tv_sec, &parts);
-    return FromBrokenDown(parts, now.tv_usec);
-}
+CivilTime LocalTime() { return Now(localtime_r); }
 
-CivilTime UtcTime() {
-    timeval now;
-    gettimeofday(&now, nullptr);
-    std::tm parts;
-    gmtime_r(&now.tv_sec, &parts);
-    return FromBrokenDown(parts, now.tv_usec);
-}
+CivilTime UtcTime() { return Now(gmtime_r); }
 
 bool CivilTimeToFileTime(const CivilTime& time, std::uint64_t* fileTime) {
     if (time.year < 1601 || time.year > 30827 || time.month < 1 || time.month > 12) return false;
