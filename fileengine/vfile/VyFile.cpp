@@ -66,11 +66,7 @@ VyResult VyFile::OpenFile(const char* pcFileName, unsigned mode) {
     std::strcpy(work, pcFileName);
     VyFE_ValidePathSyntax(work);
 
-    m_mode = mode | VyFileModeDisk;
-    m_cursor = 0;
-    m_writeFill = 0;
-    m_primaryOwned = false;
-    ReleaseNameAndBuffer();
+    StartOpening(mode | VyFileModeDisk);
 
     char* object = nullptr;
     char* password = nullptr;
@@ -150,12 +146,8 @@ VyResult VyFile::OpenMemory(void* pMem, unsigned size, bool copy) {
         VyFE_WriteLogEntry("FEHLER: Der Pointer 'pMem' weist auf Null.\t\t\tVyFile.OpenMemory");
         return VyResultError;
     }
-    m_cursor = 0;
     m_start = 0;
-    m_mode = VyFileModeMemory | (copy ? VyFileModeCopy : 0u);
-    ReleaseNameAndBuffer();
-    m_writeFill = 0;
-    m_primaryOwned = false;
+    StartOpening(VyFileModeMemory | (copy ? VyFileModeCopy : 0u));
     if (size > VyFileMaxMemorySize) {
         VyFE_WriteLogEntry(
             "FEHLER: Der angegebene Speichergröße ist zu hoch (>1GB).\t\t\tVyFile.OpenMemory");
@@ -502,6 +494,16 @@ void VyFile::ReleaseNameAndBuffer() {
     m_name = nullptr;
     std::free(m_writeBuffer);
     m_writeBuffer = nullptr;
+}
+
+// The state every open starts from: the given mode, the cursor at 0, nothing
+// buffered or named, and storage of its own (not a window on a primary).
+void VyFile::StartOpening(unsigned mode) {
+    m_mode = mode;
+    m_cursor = 0;
+    m_writeFill = 0;
+    m_primaryOwned = false;
+    ReleaseNameAndBuffer();
 }
 
 void VyFile::ResetFields() {

@@ -77,11 +77,7 @@ VyResult VyFile::OpenCompressedFile(const char* name, bool verify) {
     }
     char work[256];
     if (!CopyName(name, work)) return VyResultError;
-    m_mode = VyFileModeDisk;
-    m_cursor = 0;
-    m_writeFill = 0;
-    m_primaryOwned = false;
-    ReleaseNameAndBuffer();
+    StartOpening(VyFileModeDisk);
 
     char* object = nullptr;
     char* password = nullptr;

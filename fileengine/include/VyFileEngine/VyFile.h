@@ -109,6 +109,7 @@ private:
     bool IsSubFile() const { return m_primaryOwned; }
     void ReleaseNameAndBuffer();
     void ResetFields();
+    void StartOpening(unsigned mode);
 
     // Archive objects (VyFileArchive.cpp).
     VyResult OpenVYAObject(char* pcVYAFileName, char* pcObjectName, char* password);
