@@ -6,6 +6,7 @@
 
 #include "fileengine/archive/VyArchiveFormat.h"
 #include "fileengine/vfile/VyLogBook.h"
+#include "tests/fe_core/FeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -93,15 +94,11 @@ protected:
         std::filesystem::current_path(folder_);
         Boxes() = MessageBoxLog{};
         VyFE_SetMessageBoxHandler(RecordBox, nullptr);
-        VyFE_SetFileSystemLogUp(false);
-        VyLogBookShutdown();
-        std::filesystem::remove("VyFile.txt");
-        VyFE_SetFileSystemLogUp(true);
+        fetest::StartLogBook();
     }
 
     void TearDown() override {
-        VyFE_SetFileSystemLogUp(false);
-        VyLogBookShutdown();
+        fetest::StopLogBook();
         VyFE_SetMessageBoxHandler(nullptr, nullptr);
         std::filesystem::current_path(original_);
     }

@@ -15,10 +15,15 @@ namespace fetest {
 
 inline const char kLogBook[] = "VyFile.txt";
 
-// Closes and removes the log book and leaves logging off.
-inline void ResetLogBook() {
+// Closes the log book and leaves logging off.
+inline void StopLogBook() {
     VyFE_SetFileSystemLogUp(false);
     VyLogBookShutdown();
+}
+
+// Closes and removes the log book and leaves logging off.
+inline void ResetLogBook() {
+    StopLogBook();
     std::filesystem::remove(kLogBook);
 }
 

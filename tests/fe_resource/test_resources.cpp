@@ -1,39 +1,23 @@
 #include <VyFileEngine/VyFile.h>
 #include <VyFileEngine/VyResource.h>
 
-#include "fileengine/vfile/VyLogBook.h"
+#include "tests/fe_core/FeTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
 
-std::string ReadText(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class Resources : public ::testing::Test {
 protected:
-    void SetUp() override {
-        VyFE_SetFileSystemLogUp(false);
-        VyLogBookShutdown();
-        std::filesystem::remove("VyFile.txt");
-        VyFE_SetFileSystemLogUp(true);
-    }
-    void TearDown() override {
-        VyFE_SetFileSystemLogUp(false);
-        VyLogBookShutdown();
-    }
+    void SetUp() override { fetest::StartLogBook(); }
+    void TearDown() override { fetest::StopLogBook(); }
 };
 
 TEST_F(Resources, EmbeddedFileReadsBackFromTheExecutable) {
-    const std::string expected = ReadText(RESOURCE_SOURCE_FILE);
+    const std::string expected = fetest::ReadWholeFile(RESOURCE_SOURCE_FILE);
     for (HINSTANCE module : {static_cast<HINSTANCE>(nullptr), VyFE_GetExecutableModule()}) {
         VyFile file;
         ASSERT_EQ(file.OpenResource(module, VYFE_RESOURCE_ID(101), VYFE_RESOURCE_ID(10)), VyResultOk);
@@ -56,7 +40,7 @@ TEST_F(Resources, MissingResourcesAndNullArguments) {
     EXPECT_EQ(file.OpenResource(nullptr, VYFE_RESOURCE_ID(999), VYFE_RESOURCE_ID(10)), VyResultError);
     EXPECT_EQ(file.OpenResource(nullptr, nullptr, VYFE_RESOURCE_ID(10)), VyResultError);
     EXPECT_EQ(file.OpenResource(nullptr, VYFE_RESOURCE_ID(101), nullptr), VyResultError);
-    const std::string book = ReadText("VyFile.txt");
+    const std::string book = fetest::ReadLogBook();
     EXPECT_NE(book.find("Die angegebene Ressource '999: 10' kann nicht gefunden werden.\t\t\tVyFile.OpenResource"),
               std::string::npos);
     EXPECT_NE(book.find("FEHLER: Der Pointer 'pcResourceName' weist auf Null.\t\t\tVyFile.OpenResource"),
@@ -84,7 +68,7 @@ TEST_F(Resources, ClosingIntoAResourceStoresTheContent) {
     EXPECT_EQ(file.CloseFile(VyFE_GetExecutableModule(), VYFE_RESOURCE_ID(7), VYFE_RESOURCE_ID(10)), VyResultError);
     EXPECT_TRUE(file.IsOpen());
     EXPECT_EQ(file.CloseFile(nullptr, VYFE_RESOURCE_ID(102), VYFE_RESOURCE_ID(10)), VyResultError);
-    const std::string book = ReadText("VyFile.txt");
+    const std::string book = fetest::ReadLogBook();
     EXPECT_NE(book.find("FEHLER: Die angegebene Ressource '7: 10' kann nicht gefunden werden.\t\t\tVyFile.CloseFile"),
               std::string::npos);
     EXPECT_NE(book.find("FEHLER: Das Handle 'hModule' weist auf Null.\t\t\tVyFile.CloseFile"), std::string::npos);
