@@ -1,9 +1,8 @@
 // Arithmetic decoder on arbitrary blocks, with the table in the block or,
 // when flag bit 1 is set, a caller table made from the block's first bytes.
-#include "FuzzBlockInput.h"
+#include "FuzzDecodedBlock.h"
 
 #include <VyFileEngine/VyArith.h>
-#include <VyFileEngine/VyResult.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzBlockInput in;
@@ -16,10 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     unsigned char* out = VyArithDecompress(tableArg, in.block.data(), static_cast<uint32_t>(in.block.size()),
                                            in.uncompressedLength);
-    if (out) {
-        volatile unsigned char sink = 0;
-        for (uint32_t i = 0; i < in.uncompressedLength; ++i) sink = sink ^ out[i];
-        _VyFE_Free(out);
-    }
+    ReadAllAndFree(out, in.uncompressedLength);
     return 0;
 }
