@@ -52,6 +52,21 @@ void Attach(Bucket* entry, Bucket** slot, Bucket* parent, int side) {
   }
 }
 
+// Pre-order over one slot's tree: the entry, then its left subtree, then its
+// right subtree. An entry's children are taken before visit gets it, so
+// visit may relink or free it. pending is scratch space, left empty.
+template <class Visit>
+void WalkTreePreOrder(Bucket* root, std::vector<Bucket*>& pending, Visit visit) {
+  if (root) pending.push_back(root);
+  while (!pending.empty()) {
+    Bucket* entry = pending.back();
+    pending.pop_back();
+    if (entry->right) pending.push_back(entry->right);
+    if (entry->left) pending.push_back(entry->left);
+    visit(entry);
+  }
+}
+
 // Looks for the entry `compare` leads to in one slot's tree: found, it gains
 // a reference; otherwise `makeEntry` builds a new one that hangs where the
 // search ended. Returns the entry and whether it is new.
@@ -130,15 +145,10 @@ void HashMap::Resize(uint32_t newBucketCount) {
   // that holders of entry pointers stay valid.
   std::vector<Bucket*> pending;
   for (uint32_t slot = 0; slot < oldCount; ++slot) {
-    if (old[slot]) pending.push_back(old[slot]);
-    while (!pending.empty()) {
-      Bucket* entry = pending.back();
-      pending.pop_back();
-      if (entry->right) pending.push_back(entry->right);
-      if (entry->left) pending.push_back(entry->left);
+    WalkTreePreOrder(old[slot], pending, [this](Bucket* entry) {
       PlaceEntry(entry);
       ++count;
-    }
+    });
   }
   delete[] old;
 }
@@ -258,16 +268,9 @@ void HashMap::Remove(uint64_t key) { Release(Find(key)); }
 void HashMap::Clear() {
   std::vector<Bucket*> pending;
   for (uint32_t slot = 0; slot < bucketCount; ++slot) {
-    if (buckets[slot]) pending.push_back(buckets[slot]);
+    Bucket* root = buckets[slot];
     buckets[slot] = nullptr;
-    // pre-order: the entry, then its left subtree, then its right subtree
-    while (!pending.empty()) {
-      Bucket* entry = pending.back();
-      pending.pop_back();
-      if (entry->right) pending.push_back(entry->right);
-      if (entry->left) pending.push_back(entry->left);
-      DisposeEntry(entry);
-    }
+    WalkTreePreOrder(root, pending, [this](Bucket* entry) { DisposeEntry(entry); });
   }
   count = 0;
 }
