@@ -1,9 +1,9 @@
 // Huffman block reader (compression id 2).
 #include "fileengine/codec/common/CodecMessages.h"
 #include "fileengine/codec/common/CodedBlockHeader.h"
-#include "fileengine/codec/common/LsbBitReader.h"
 #include "fileengine/codec/common/CodedBlockLayout.h"
 #include "fileengine/codec/common/DecodedBlock.h"
+#include "fileengine/codec/common/LsbBitReader.h"
 #include "fileengine/codec/huffman/CodeTreeFormat.h"
 #include "fileengine/codec/huffman/HuffmanDecodeTable.h"
 

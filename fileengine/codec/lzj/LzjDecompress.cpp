@@ -1,9 +1,9 @@
 // LZJ block reader (compression id 4).
 #include "fileengine/codec/common/CodecMessages.h"
 #include "fileengine/codec/common/CodedBlockHeader.h"
-#include "fileengine/codec/common/LsbBitReader.h"
 #include "fileengine/codec/common/CodedBlockLayout.h"
 #include "fileengine/codec/common/DecodedBlock.h"
+#include "fileengine/codec/common/LsbBitReader.h"
 #include "fileengine/codec/huffman/CodeTreeFormat.h"
 #include "fileengine/codec/huffman/HuffmanDecodeTable.h"
 #include "fileengine/codec/lzj/LzjFormat.h"
