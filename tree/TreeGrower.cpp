@@ -224,8 +224,25 @@ void TreeGrower::SproutPass()
     while (node != nullptr)
     {
         TrySprouting(node);
-        node = FiguresOf(node).sproutNext;
+        TreeNode* next = FiguresOf(node).sproutNext;
+        // childCount never falls and a full segment gains no children, so
+        // it would return without a draw in every later pass.
+        if (node->childCount >= parameters.maxChildren)
+            LeaveSproutList(node);
+        node = next;
     }
+}
+
+void TreeGrower::LeaveSproutList(TreeNode* node)
+{
+    NodeFigures& own = FiguresOf(node);
+    if (own.sproutPrevious != nullptr)
+        FiguresOf(own.sproutPrevious).sproutNext = own.sproutNext;
+    else
+        sproutListHead = own.sproutNext;
+    if (own.sproutNext != nullptr)
+        FiguresOf(own.sproutNext).sproutPrevious = own.sproutPrevious;
+    own.inSproutList = false;
 }
 
 void TreeGrower::TrySprouting(TreeNode* node)

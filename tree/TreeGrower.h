@@ -27,7 +27,8 @@ private:
         int firstChildChain;  // steps along child slot 0 down to a segment without children
         TreeNode* preOrderNext;  // next linked segment in pre-order; null after the last
         // The sprout list: the segments that can still sprout (linked below
-        // the root and below maxDepth), doubly linked in post-order.
+        // the root, below maxDepth and, once visited, with a free child
+        // slot), doubly linked in post-order.
         TreeNode* sproutPrevious;
         TreeNode* sproutNext;
         bool inSproutList;
@@ -42,6 +43,7 @@ private:
     void LinkPreOrderFromWalk();
     void LinkSproutListFromWalk();
     void EnterSproutList(TreeNode* node);
+    void LeaveSproutList(TreeNode* node);
 
     void PlaceRoot();
     void RunStep(float requestedTime, int stepIndex);
