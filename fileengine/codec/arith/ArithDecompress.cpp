@@ -43,7 +43,10 @@ bool DecodeBytes(RangeDecoder decoder, const SymbolLookup& model, uint8_t* __res
 // For long outputs the unit (range / length) stays small: at most 2^31
 // divided by the length. Dividing by it through a table of reciprocals,
 // q = (x * m) >> 63 with m = floor(2^63 / unit) + 1 (exact for x < 2^32),
-// takes the division off the critical path of the decoding loop.
+// takes the division off the critical path of the decoding loop. The
+// quotient is taken as the upper half of (2 x) * m, which is the same
+// number: doubling x happens while the unit is still being computed, and
+// the upper half of the product needs no further shift.
 class UnitReciprocals {
 public:
     static constexpr uint32_t kMinOutput = 1u << 19;  // at most 4096 units
@@ -54,7 +57,8 @@ public:
     }
 
     uint32_t Divide(uint32_t x, uint32_t unit) const {
-        return static_cast<uint32_t>((static_cast<unsigned __int128>(x) * magic_[unit]) >> 63);
+        const uint64_t doubled = uint64_t{x} << 1;
+        return static_cast<uint32_t>((static_cast<unsigned __int128>(doubled) * magic_[unit]) >> 64);
     }
 
 private:

@@ -13,7 +13,8 @@ SymbolLookup::SymbolLookup(const uint32_t counts[256]) {
     for (uint32_t slot = 0; slot < (1u << kCoarseBits); ++slot) {
         const uint64_t first = uint64_t{slot} << shift_;  // smallest target of this slot
         while (s < 255 && cumulative_[s + 1] <= first) ++s;
-        slots_[slot] = {cumulative_[s], cumulative_[s + 1] - cumulative_[s], s};
+        slots_[slot] = {cumulative_[s], cumulative_[s + 1] - cumulative_[s]};
+        symbols_[slot] = static_cast<uint8_t>(s);
     }
 }
 

@@ -2,7 +2,7 @@
 // Finds the byte value whose cumulative interval holds a target value. A
 // coarse table indexed by the target's upper bits holds, per slot, the
 // symbol at the slot's first target together with its cumulative count and
-// count, so the common case needs one load; a target beyond that symbol's
+// count, so the common case needs one dependent load; a target beyond that symbol's
 // interval continues with a short forward scan.
 #include <cstdint>
 
@@ -24,18 +24,21 @@ public:
     // The interval with cumulative <= target < cumulative + count, for a
     // target below Total().
     SymbolInterval Find(uint32_t target) const {
-        const Slot& slot = slots_[target >> shift_];
-        if (target - slot.cumulative < slot.count) return {slot.symbol, slot.cumulative, slot.count};
-        return Scan(slot.symbol, target);
+        const uint32_t index = target >> shift_;
+        const Slot& slot = slots_[index];
+        const uint32_t symbol = symbols_[index];
+        if (target - slot.cumulative < slot.count) return {symbol, slot.cumulative, slot.count};
+        return Scan(symbol, target);
     }
 
 private:
     static constexpr unsigned kCoarseBits = 10;
 
+    // Eight bytes, so that the slot's address is one scaled index; the
+    // symbol sits in a table of its own, as only the output needs it.
     struct Slot {
         uint32_t cumulative;
         uint32_t count;
-        uint32_t symbol;
     };
 
     SymbolInterval Scan(unsigned s, uint32_t target) const;
@@ -43,6 +46,7 @@ private:
     uint32_t cumulative_[257];
     unsigned shift_ = 0;
     Slot slots_[1u << kCoarseBits];
+    uint8_t symbols_[1u << kCoarseBits];
 };
 
 }  // namespace vyfe::codec::arith
