@@ -70,12 +70,12 @@ bool DecodeLongBytes(RangeDecoder decoder, const SymbolLookup& model, uint8_t* _
     const RangeByLength byTotal(size);
     const UnitReciprocals reciprocals(size);
     const uint32_t total = model.Total();
-    for (uint32_t i = 0; i < size; ++i) {
+    for (uint8_t* const end = out + size; out != end; ++out) {
         const uint32_t unit = byTotal.Divide(decoder.Range());
         const uint32_t target = reciprocals.Divide(decoder.Low(), unit);
         if (target >= total) return false;
         const SymbolInterval hit = model.Find(target);
-        out[i] = static_cast<uint8_t>(hit.symbol);
+        *out = static_cast<uint8_t>(hit.symbol);
         decoder.Consume(hit.cumulative, hit.count, unit);
     }
     return true;

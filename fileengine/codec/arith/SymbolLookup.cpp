@@ -18,9 +18,4 @@ SymbolLookup::SymbolLookup(const uint32_t counts[256]) {
     }
 }
 
-SymbolInterval SymbolLookup::Scan(unsigned s, uint32_t target) const {
-    while (cumulative_[s + 1] <= target) ++s;
-    return {s, cumulative_[s], cumulative_[s + 1] - cumulative_[s]};
-}
-
 }  // namespace vyfe::codec::arith

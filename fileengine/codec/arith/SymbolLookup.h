@@ -27,8 +27,10 @@ public:
         const uint32_t index = target >> shift_;
         const Slot& slot = slots_[index];
         const uint32_t symbol = symbols_[index];
-        if (target - slot.cumulative < slot.count) return {symbol, slot.cumulative, slot.count};
-        return Scan(symbol, target);
+        if (target - slot.cumulative < slot.count) [[likely]] return {symbol, slot.cumulative, slot.count};
+        uint32_t s = symbol;
+        while (cumulative_[s + 1] <= target) ++s;
+        return {s, cumulative_[s], cumulative_[s + 1] - cumulative_[s]};
     }
 
 private:
@@ -40,8 +42,6 @@ private:
         uint32_t cumulative;
         uint32_t count;
     };
-
-    SymbolInterval Scan(unsigned s, uint32_t target) const;
 
     uint32_t cumulative_[257];
     unsigned shift_ = 0;
