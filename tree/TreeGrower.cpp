@@ -9,7 +9,7 @@
 TreeGrower::TreeGrower(Tree& grownTree)
     : tree(grownTree),
       parameters(grownTree.parameters),
-      sproutListHead(nullptr),
+      sproutListHead(kNoFigure),
       densityDivisor(1.0f),
       densityNodeCount(-1),
       density(0.0f),
@@ -79,11 +79,21 @@ void TreeGrower::RunStep(float requestedTime, int stepIndex)
 
 // --- Figures of the segments ------------------------------------------------
 
-TreeGrower::NodeFigures& TreeGrower::FiguresOf(const TreeNode* node)
+std::int32_t TreeGrower::FigureIndex(const TreeNode* node) const
 {
     if (node == &tree.root)
-        return figures[0];
-    return figures[node - tree.nodePool + 1];
+        return 0;
+    return static_cast<std::int32_t>(node - tree.nodePool) + 1;
+}
+
+TreeNode* TreeGrower::NodeAt(std::int32_t index) const
+{
+    return index == 0 ? &tree.root : &tree.nodePool[index - 1];
+}
+
+TreeGrower::NodeFigures& TreeGrower::FiguresOf(const TreeNode* node)
+{
+    return figures[static_cast<std::size_t>(FigureIndex(node))];
 }
 
 // Entry 0 is the root, entry i + 1 pool segment i. A tree grown before keeps
@@ -92,7 +102,8 @@ TreeGrower::NodeFigures& TreeGrower::FiguresOf(const TreeNode* node)
 void TreeGrower::PrepareFigures()
 {
     figures.reset(new NodeFigures[static_cast<std::size_t>(tree.nodePoolCapacity) + 1]);
-    figures[0] = NodeFigures{0, 1, 0, nullptr, nullptr, nullptr, false, false};
+    figures[0] = NodeFigures{0, 1, 0, kNoFigure, kNoFigure, false, false};
+    preOrderNext.reset(new std::int32_t[static_cast<std::size_t>(tree.nodePoolCapacity) + 1]);
     for (int i = 0; i < tree.nodeCount; ++i)
     {
         TreeNode* node = &tree.nodePool[i];
@@ -116,21 +127,22 @@ void TreeGrower::PrepareFigures()
 // the order of the sprout pass.
 void TreeGrower::LinkSproutListFromWalk()
 {
-    sproutListHead = nullptr;
-    TreeNode* previous = nullptr;
+    sproutListHead = kNoFigure;
+    std::int32_t previous = kNoFigure;
     WalkPostOrderWhere(
         &tree.root, stack,
         [this](TreeNode* node) { return FiguresOf(node).weightedDepth < parameters.maxDepth; },
         [this, &previous](TreeNode* node) {
-            NodeFigures& own = FiguresOf(node);
+            const std::int32_t index = FigureIndex(node);
+            NodeFigures& own = figures[index];
             own.inSproutList = true;
             own.sproutPrevious = previous;
-            own.sproutNext = nullptr;
-            if (previous != nullptr)
-                FiguresOf(previous).sproutNext = node;
+            own.sproutNext = kNoFigure;
+            if (previous != kNoFigure)
+                figures[previous].sproutNext = index;
             else
-                sproutListHead = node;
-            previous = node;
+                sproutListHead = index;
+            previous = index;
         });
 }
 
@@ -142,28 +154,31 @@ void TreeGrower::EnterSproutList(TreeNode* node)
     own.inSproutList = false;
     if (!own.linked || own.weightedDepth >= parameters.maxDepth)
         return;
-    NodeFigures& parent = FiguresOf(node->parent);
+    const std::int32_t parentIndex = FigureIndex(node->parent);
+    NodeFigures& parent = figures[parentIndex];
     if (!parent.inSproutList)
         return;
+    const std::int32_t index = FigureIndex(node);
     own.inSproutList = true;
-    own.sproutNext = node->parent;
+    own.sproutNext = parentIndex;
     own.sproutPrevious = parent.sproutPrevious;
-    if (parent.sproutPrevious != nullptr)
-        FiguresOf(parent.sproutPrevious).sproutNext = node;
+    if (parent.sproutPrevious != kNoFigure)
+        figures[parent.sproutPrevious].sproutNext = index;
     else
-        sproutListHead = node;
-    parent.sproutPrevious = node;
+        sproutListHead = index;
+    parent.sproutPrevious = index;
 }
 
 void TreeGrower::LinkPreOrderFromWalk()
 {
-    TreeNode* previous = nullptr;
+    std::int32_t previous = kNoFigure;
     WalkPreOrder(&tree.root, stack, [this, &previous](TreeNode* node) {
-        if (previous != nullptr)
-            FiguresOf(previous).preOrderNext = node;
-        previous = node;
+        const std::int32_t index = FigureIndex(node);
+        if (previous != kNoFigure)
+            preOrderNext[previous] = index;
+        previous = index;
     });
-    FiguresOf(previous).preOrderNext = nullptr;
+    preOrderNext[previous] = 0;
 }
 
 // Keeps the pre-order list in step with a segment just linked into the last
@@ -179,9 +194,10 @@ void TreeGrower::RecordPreOrderLink(TreeNode* parent, TreeNode* child)
         while (before->childCount > 0)
             before = before->children[before->childCount - 1];
     }
-    NodeFigures& previous = FiguresOf(before);
-    FiguresOf(child).preOrderNext = previous.preOrderNext;
-    previous.preOrderNext = child;
+    const std::int32_t previous = FigureIndex(before);
+    const std::int32_t index = FigureIndex(child);
+    preOrderNext[index] = preOrderNext[previous];
+    preOrderNext[previous] = index;
 }
 
 void TreeGrower::RecordDepthFigures(TreeNode* node)
@@ -220,28 +236,29 @@ void TreeGrower::SproutPass()
 {
     // Segments added while a segment is visited enter the list before it,
     // so the pass does not reach them.
-    TreeNode* node = sproutListHead;
-    while (node != nullptr)
+    std::int32_t index = sproutListHead;
+    while (index != kNoFigure)
     {
+        TreeNode* node = NodeAt(index);
         TrySprouting(node);
-        TreeNode* next = FiguresOf(node).sproutNext;
+        const std::int32_t next = figures[index].sproutNext;
         // childCount never falls and a full segment gains no children, so
         // it would return without a draw in every later pass.
         if (node->childCount >= parameters.maxChildren)
-            LeaveSproutList(node);
-        node = next;
+            LeaveSproutList(index);
+        index = next;
     }
 }
 
-void TreeGrower::LeaveSproutList(TreeNode* node)
+void TreeGrower::LeaveSproutList(std::int32_t index)
 {
-    NodeFigures& own = FiguresOf(node);
-    if (own.sproutPrevious != nullptr)
-        FiguresOf(own.sproutPrevious).sproutNext = own.sproutNext;
+    NodeFigures& own = figures[index];
+    if (own.sproutPrevious != kNoFigure)
+        figures[own.sproutPrevious].sproutNext = own.sproutNext;
     else
         sproutListHead = own.sproutNext;
-    if (own.sproutNext != nullptr)
-        FiguresOf(own.sproutNext).sproutPrevious = own.sproutPrevious;
+    if (own.sproutNext != kNoFigure)
+        figures[own.sproutNext].sproutPrevious = own.sproutPrevious;
     own.inSproutList = false;
 }
 
@@ -336,7 +353,7 @@ TreeNode* TreeGrower::NewSegment(TreeNode* parent)
     }
     else
     {
-        own.preOrderNext = nullptr;
+        preOrderNext[FigureIndex(node)] = 0;
         hasUnlinkedSegments = true;
     }
     return node;
@@ -435,12 +452,15 @@ void TreeGrower::Sprout(TreeNode* parent, int branchIndex)
 // pre-order list instead of a stack.
 void TreeGrower::GeometryPass()
 {
-    for (TreeNode* node = &tree.root; node != nullptr; node = FiguresOf(node).preOrderNext)
+    std::int32_t index = 0;
+    do
     {
+        TreeNode* node = NodeAt(index);
         PlaceOnParent(node);
         AddToCentreSum(node);
         BendAndLengthen(node);
-    }
+        index = preOrderNext[index];
+    } while (index != 0);
 }
 
 void TreeGrower::PlaceOnParent(TreeNode* node)

@@ -25,16 +25,20 @@ private:
         int weightedDepth;    // sum of level / 2 + 1 from the segment up to, not including, the root
         int branchPosition;   // 1-based position along its branch
         int firstChildChain;  // steps along child slot 0 down to a segment without children
-        TreeNode* preOrderNext;  // next linked segment in pre-order; null after the last
         // The sprout list: the segments that can still sprout (linked below
         // the root, below maxDepth and, once visited, with a free child
-        // slot), doubly linked in post-order.
-        TreeNode* sproutPrevious;
-        TreeNode* sproutNext;
+        // slot), doubly linked in post-order by figure index; kNoFigure ends it.
+        std::int32_t sproutPrevious;
+        std::int32_t sproutNext;
         bool inSproutList;
         bool linked;  // held in a child slot of its parent
     };
 
+    // Figure index 0 is the root, index i + 1 pool segment i. The passes
+    // follow their lists by index, so a step costs one load per segment.
+    static constexpr std::int32_t kNoFigure = -1;
+    std::int32_t FigureIndex(const TreeNode* node) const;
+    TreeNode* NodeAt(std::int32_t index) const;
     NodeFigures& FiguresOf(const TreeNode* node);
     void PrepareFigures();
     void RecordDepthFigures(TreeNode* node);
@@ -43,7 +47,7 @@ private:
     void LinkPreOrderFromWalk();
     void LinkSproutListFromWalk();
     void EnterSproutList(TreeNode* node);
-    void LeaveSproutList(TreeNode* node);
+    void LeaveSproutList(std::int32_t index);
 
     void PlaceRoot();
     void RunStep(float requestedTime, int stepIndex);
@@ -72,7 +76,11 @@ private:
     Tree& tree;
     TreeParameters& parameters;
     std::unique_ptr<NodeFigures[]> figures;
-    TreeNode* sproutListHead;
+    // Next linked segment in pre-order by figure index; 0 (the root, which
+    // follows nothing) after the last. Kept apart from the figures so the
+    // geometry pass walks a small array.
+    std::unique_ptr<std::int32_t[]> preOrderNext;
+    std::int32_t sproutListHead;
     TreeTraversalStack stack;
     // Terms of the sprouting decision that stay fixed for one step:
     // maxChildren ^ ln(age + 10), and 1 / sqrt(age + 1) * 2.5.
