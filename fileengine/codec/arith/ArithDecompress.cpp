@@ -42,39 +42,60 @@ bool DecodeBytes(RangeDecoder decoder, const SymbolLookup& model, uint8_t* __res
 
 // For long outputs the unit (range / length) stays small: at most 2^31
 // divided by the length. Dividing by it through a table of reciprocals,
-// q = (x * m) >> 63 with m = floor(2^63 / unit) + 1 (exact for x < 2^32),
-// takes the division off the critical path of the decoding loop. The
-// quotient is taken as the upper half of (2 x) * m, which is the same
-// number: doubling x happens while the unit is still being computed, and
-// the upper half of the product needs no further shift.
+// q = (x * m) >> 63 with m = floor(2^63 / d) + 1, takes the division off the
+// critical path of the decoding loop. It is exact for x < 2^32 and d < 2^31:
+// m d = 2^63 + r with 0 < r <= d, so x m / 2^63 exceeds x / d by
+// x r / (d 2^63) < 1 / d, too little to reach the next integer. The quotient
+// is taken as the upper half of (2 x) * m, the same number: doubling x
+// happens while the unit is still being computed, and the upper half of the
+// product needs no further shift. A second table divides by the unit times
+// the lookup's slot width, which gives the target's slot directly
+// (floor(floor(x / u) / 2^k) = floor(x / (u 2^k))), in parallel with the
+// target instead of after it.
 class UnitReciprocals {
 public:
     static constexpr uint32_t kMinOutput = 1u << 19;  // at most 4096 units
 
-    explicit UnitReciprocals(uint32_t size) : count_(kTopValue / size + 1), magic_(new uint64_t[count_]) {
-        magic_[0] = 0;
-        for (uint32_t u = 1; u < count_; ++u) magic_[u] = (uint64_t{1} << 63) / u + 1;
+    // slotShift: the lookup's slot width in bits, at most the bit width of
+    // size - 1 less ten, so unit << slotShift stays below 2^31 / 2^9.
+    UnitReciprocals(uint32_t size, unsigned slotShift)
+        : count_(kTopValue / size + 1), target_(new uint64_t[count_]), slot_(new uint64_t[count_]) {
+        target_[0] = slot_[0] = 0;
+        for (uint32_t u = 1; u < count_; ++u) {
+            target_[u] = Reciprocal(u);
+            slot_[u] = Reciprocal(uint64_t{u} << slotShift);
+        }
     }
 
-    uint32_t Divide(uint32_t x, uint32_t unit) const {
-        const uint64_t doubled = uint64_t{x} << 1;
-        return static_cast<uint32_t>((static_cast<unsigned __int128>(doubled) * magic_[unit]) >> 64);
-    }
+    // x / unit
+    uint32_t Target(uint32_t x, uint32_t unit) const { return Divide(x, target_[unit]); }
+
+    // x / unit >> slotShift
+    uint32_t Slot(uint32_t x, uint32_t unit) const { return Divide(x, slot_[unit]); }
 
 private:
+    static uint64_t Reciprocal(uint64_t d) { return (uint64_t{1} << 63) / d + 1; }
+
+    static uint32_t Divide(uint32_t x, uint64_t magic) {
+        const uint64_t doubled = uint64_t{x} << 1;
+        return static_cast<uint32_t>((static_cast<unsigned __int128>(doubled) * magic) >> 64);
+    }
+
     uint32_t count_;
-    std::unique_ptr<uint64_t[]> magic_;
+    std::unique_ptr<uint64_t[]> target_;
+    std::unique_ptr<uint64_t[]> slot_;
 };
 
 bool DecodeLongBytes(RangeDecoder decoder, const SymbolLookup& model, uint8_t* __restrict out, uint32_t size) {
     const RangeByLength byTotal(size);
-    const UnitReciprocals reciprocals(size);
+    const UnitReciprocals reciprocals(size, model.SlotShift());
     const uint32_t total = model.Total();
     for (uint8_t* const end = out + size; out != end; ++out) {
         const uint32_t unit = byTotal.Divide(decoder.Range());
-        const uint32_t target = reciprocals.Divide(decoder.Low(), unit);
+        const uint32_t target = reciprocals.Target(decoder.Low(), unit);
+        const uint32_t slot = reciprocals.Slot(decoder.Low(), unit);
         if (target >= total) return false;
-        const SymbolInterval hit = model.Find(target);
+        const SymbolInterval hit = model.FindInSlot(slot, target);
         *out = static_cast<uint8_t>(hit.symbol);
         decoder.Consume(hit.cumulative, hit.count, unit);
     }

@@ -23,8 +23,13 @@ public:
 
     // The interval with cumulative <= target < cumulative + count, for a
     // target below Total().
-    SymbolInterval Find(uint32_t target) const {
-        const uint32_t index = target >> shift_;
+    SymbolInterval Find(uint32_t target) const { return FindInSlot(target >> SlotShift(), target); }
+
+    // Targets share a slot when they agree above their lowest SlotShift()
+    // bits; a caller that already knows target >> SlotShift() passes it.
+    unsigned SlotShift() const { return shift_; }
+
+    SymbolInterval FindInSlot(uint32_t index, uint32_t target) const {
         const Slot& slot = slots_[index];
         const uint32_t symbol = symbols_[index];
         if (target - slot.cumulative < slot.count) [[likely]] return {symbol, slot.cumulative, slot.count};
