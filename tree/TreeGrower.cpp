@@ -73,8 +73,16 @@ void TreeGrower::RunStep(float requestedTime, int stepIndex)
 
     SproutPass();
     tree.centreSum = TreeCentreSum{0.0f, 0.0f};
-    GeometryPass();
-    ThicknessPass();
+    if (hasUnlinkedSegments)
+    {
+        GeometryPass();
+        ThicknessPass();
+    }
+    else
+    {
+        BendAndThickenFromTips();
+        PlaceInPreOrder();
+    }
 }
 
 // --- Figures of the segments ------------------------------------------------
@@ -497,14 +505,37 @@ void TreeGrower::BendAndLengthen(TreeNode* node)
 
 void TreeGrower::ThicknessPass()
 {
-    if (hasUnlinkedSegments)
-    {
-        WalkPostOrder(&tree.root, stack, [this](TreeNode* node) { UpdateThickness(node); });
-        return;
-    }
+    WalkPostOrder(&tree.root, stack, [this](TreeNode* node) { UpdateThickness(node); });
+}
+
+// The geometry and thickness passes of a tree whose segments are all linked,
+// in an order that gives the same figures with fewer walks. Bending and
+// lengthening read only the segment's own fields (its thickness still that
+// of the last step), and every child follows its parent in the pool, so one
+// run from the last segment to the root can bend, lengthen and then thicken
+// each segment. Placing needs the parents' new directions and lengths and
+// the centre sums the pre-order, so it comes after.
+void TreeGrower::BendAndThickenFromTips()
+{
     for (int i = tree.nodeCount - 1; i >= 0; --i)
+    {
+        BendAndLengthen(&tree.nodePool[i]);
         UpdateThickness(&tree.nodePool[i]);
+    }
+    BendAndLengthen(&tree.root);
     UpdateThickness(&tree.root);
+}
+
+void TreeGrower::PlaceInPreOrder()
+{
+    std::int32_t index = 0;
+    do
+    {
+        TreeNode* node = NodeAt(index);
+        PlaceOnParent(node);
+        AddToCentreSum(node);
+        index = preOrderNext[index];
+    } while (index != 0);
 }
 
 // Pipe model: the cross sections of the children add up; a tip carries a

@@ -67,6 +67,8 @@ private:
     void AddToCentreSum(const TreeNode* node);
     void BendAndLengthen(TreeNode* node);
     void ThicknessPass();
+    void BendAndThickenFromTips();
+    void PlaceInPreOrder();
     void UpdateThickness(TreeNode* node);
     void CountStatistics();
 
