@@ -26,14 +26,24 @@ void Random::Seed(std::uint32_t seed)
     position = kStateSize;
 }
 
+// Mixes word i with words i + 1 and i + 397 (wrapping around the state).
+std::uint32_t Random::TwistedWord(std::uint32_t current, std::uint32_t following, std::uint32_t distant)
+{
+    const std::uint32_t y = (current & kUpperMask) | (following & kLowerMask);
+    // The matrix term applies when the low bit of y is set; a mask instead of
+    // a branch, since that bit is as good as random.
+    return distant ^ (y >> 1) ^ ((0u - (y & 1u)) & kMatrixA);
+}
+
+// Updates the words in place in index order, so from word 227 on the distant
+// word is one already twisted, and the last word mixes with the new word 0.
+// The three ranges spare the wrap-around arithmetic.
 void Random::Twist()
 {
-    for (int i = 0; i < kStateSize; ++i)
-    {
-        const std::uint32_t y = (state[i] & kUpperMask) | (state[(i + 1) % kStateSize] & kLowerMask);
-        std::uint32_t next = state[(i + kShift) % kStateSize] ^ (y >> 1);
-        if (y & 1u)
-            next ^= kMatrixA;
-        state[i] = next;
-    }
+    constexpr int kWrapped = kStateSize - kShift;
+    for (int i = 0; i < kWrapped; ++i)
+        state[i] = TwistedWord(state[i], state[i + 1], state[i + kShift]);
+    for (int i = kWrapped; i < kStateSize - 1; ++i)
+        state[i] = TwistedWord(state[i], state[i + 1], state[i - kWrapped]);
+    state[kStateSize - 1] = TwistedWord(state[kStateSize - 1], state[0], state[kShift - 1]);
 }

@@ -40,6 +40,7 @@ private:
     static constexpr int kStateSize = 624;
 
     static void Twist();
+    static std::uint32_t TwistedWord(std::uint32_t current, std::uint32_t following, std::uint32_t distant);
 
     static std::uint32_t state[kStateSize];
     static int position;
