@@ -56,8 +56,9 @@ class UnitReciprocals {
 public:
     static constexpr uint32_t kMinOutput = 1u << 19;  // at most 4096 units
 
-    // slotShift: the lookup's slot width in bits, at most the bit width of
-    // size - 1 less ten, so unit << slotShift stays below 2^31 / 2^9.
+    // slotShift: the lookup's slot width in bits. The lookup has at least
+    // 2^10 slots over a total of at most size, so 2^slotShift < 2 size / 2^10
+    // and unit << slotShift stays below (2^31 / size) (2 size / 2^10) = 2^22.
     UnitReciprocals(uint32_t size, unsigned slotShift)
         : count_(kTopValue / size + 1), target_(new uint64_t[count_]), slot_(new uint64_t[count_]) {
         target_[0] = slot_[0] = 0;

@@ -39,7 +39,7 @@ public:
     }
 
 private:
-    static constexpr unsigned kCoarseBits = 10;
+    static constexpr unsigned kCoarseBits = 11;
 
     // Eight bytes, so that the slot's address is one scaled index; the
     // symbol sits in a table of its own, as only the output needs it.
