@@ -277,11 +277,13 @@ void TreeGrower::TrySprouting(TreeNode* node)
     const int attempts = parameters.maxChildren - node->childCount;
     if (attempts <= 0)
         return;
-    // Positions and centre sums do not change during the pass.
+    // Positions, centre sums and the segment's level do not change during
+    // the pass.
     const float alignment = Alignment(node);
+    const float levelFactor = LevelFactor(node->level);
     for (int attempt = 0; attempt < attempts; ++attempt)
     {
-        if (!DecideSprouting(node, alignment))
+        if (!DecideSprouting(node, alignment, levelFactor))
             continue;
         if (node->childCount <= 0)
             Extend(node, 1);
@@ -290,7 +292,7 @@ void TreeGrower::TrySprouting(TreeNode* node)
     }
 }
 
-bool TreeGrower::DecideSprouting(const TreeNode* node, float alignment)
+bool TreeGrower::DecideSprouting(const TreeNode* node, float alignment, float levelFactor)
 {
     const NodeFigures& own = FiguresOf(node);
     if (own.weightedDepth >= parameters.maxDepth)
@@ -304,7 +306,6 @@ bool TreeGrower::DecideSprouting(const TreeNode* node, float alignment)
         share = 1.0f / static_cast<float>(position);
     const float shape = share * share * 0.9f + 0.1f;
     const float balance = Balance(alignment);
-    const float levelFactor = LevelFactor(node->level);
 
     const float r = Random::NextFloat();
     // (1 / sqrt(age + 1)) * 2.5 * levelFactor * balance * shape * 2, left to right.

@@ -54,7 +54,7 @@ private:
 
     void SproutPass();
     void TrySprouting(TreeNode* node);
-    bool DecideSprouting(const TreeNode* node, float alignment);
+    bool DecideSprouting(const TreeNode* node, float alignment, float levelFactor);
     float Alignment(const TreeNode* node) const;
     float Balance(float alignment);
     void Extend(TreeNode* parent, int minimumCount);
