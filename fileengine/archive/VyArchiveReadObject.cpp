@@ -9,7 +9,6 @@
 #include "fileengine/util/VyLogSafeName.h"
 
 #include <cstdlib>
-#include <optional>
 
 using namespace vyfe::archive;
 
@@ -117,13 +116,8 @@ void* VyArchive::GetFileData(const char* name, unsigned size, const char* passwo
     }
     if (*name == '\0') return nullptr;
     const bool inBatch = batchFile != nullptr;
-    const uint32_t countBefore = EntryCount();
-    std::optional<VyArchiveTableSnapshot> before;
-    if (!inBatch) before.emplace(*this);
-    auto undo = [&]() {
-        if (inBatch) DropEntriesFrom(countBefore);
-        else before->Restore(*this);
-    };
+    VyArchiveTableSnapshot before(*this);
+    auto undo = [&]() { before.Restore(*this); };
     VyArchiveDataHeader* entry = FindFile(name, false);
     if (entry == nullptr) return nullptr;
     if (entry->IsDirectory()) {

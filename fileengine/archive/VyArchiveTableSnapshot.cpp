@@ -3,9 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-VyArchiveTableSnapshot::VyArchiveTableSnapshot(const VyArchive& archive) : header_(archive.header) {
-    if (archive.entries == nullptr) return;
-    const uint32_t count = archive.EntryCount();
+VyArchiveTableSnapshot::VyArchiveTableSnapshot(const VyArchive& archive)
+    : duringBatch_(archive.batchFile != nullptr), entryCount_(archive.EntryCount()), header_(archive.header) {
+    if (duringBatch_ || archive.entries == nullptr) return;
+    const uint32_t count = entryCount_;
     entries_.assign(archive.entries, archive.entries + count);
     for (VyArchiveDataHeader& e : entries_) {
         if (e.name == nullptr) continue;
@@ -22,6 +23,10 @@ VyArchiveTableSnapshot::~VyArchiveTableSnapshot() {
 }
 
 void VyArchiveTableSnapshot::Restore(VyArchive& archive) {
+    if (duringBatch_) {
+        archive.DropEntriesFrom(entryCount_);
+        return;
+    }
     if (!complete_ || entries_.empty()) return;
     const uint32_t count = static_cast<uint32_t>(entries_.size());
     if (archive.entries == nullptr || !archive.EnsureCapacity(count)) return;

@@ -10,7 +10,6 @@
 #include "fileengine/util/VyLogSafeName.h"
 
 #include <cstdlib>
-#include <optional>
 
 using namespace vyfe::archive;
 
@@ -52,15 +51,10 @@ VyResult VyArchive::WriteFile(const char* pcObjectName, const char* password, co
     stored.Code(pFile, size, format);
     if (password != nullptr && (stored.Flags() & VyFormatEncrypted) && !stored.Encrypt(password)) return VyResultError;
 
-    // outside a batch the rewrite reorders the table, so only a full copy can
-    // undo a failure; during a batch dropping the entries just created is enough
     const bool inBatch = batchFile != nullptr;
-    const uint32_t countBefore = EntryCount();
-    std::optional<VyArchiveTableSnapshot> before;
-    if (!inBatch) before.emplace(*this);
+    VyArchiveTableSnapshot before(*this);
     auto undo = [&]() {
-        if (inBatch) DropEntriesFrom(countBefore);
-        else before->Restore(*this);
+        before.Restore(*this);
         return VyResultError;
     };
     VyArchiveDataHeader* entry = NamesAnObject(pcObjectName) ? FindFile(pcObjectName, false) : nullptr;
