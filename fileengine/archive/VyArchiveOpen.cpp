@@ -11,21 +11,23 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace vyfe::archive;
 
-VyResult VyFE_CreateVYA(const char* pcVYAFileName) {
-    if (pcVYAFileName == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pcVYAFileName' zeigt auf Null.\t\t\tVyFile.VyCreateVYA");
-        return VyResultError;
-    }
-    if (VyPlatform::PathExists(pcVYAFileName)) {
-        const VyMessageBoxAnswer answer =
-            VyFE_MessageBox("Archiv existiert bereits.\nÜberschreiben?", "Vyndrel-Engine", VyMessageBoxYesNo);
-        if (answer != VyMessageBoxAnswerYes) return VyResultAlready;
-    }
-    VyFileHandle out = VyPlatform::OpenStream(pcVYAFileName, VyPlatform::OpenMode::CreateTruncate, true);
+namespace {
+
+// Writes a new empty archive under a private name beside the final target
+// and then gives it the archive's name: with `replace` over whatever is
+// there, otherwise only if the name is still free (another program that
+// created the archive first wins and VyResultAlready is returned). Nobody
+// ever sees a half-written archive, and nothing planted under a work-file
+// name is opened or followed.
+VyResult PublishEmptyArchive(const char* name, bool replace) {
+    const std::string target = VyPlatform::ResolveLinks(name);
+    std::string temporary;
+    VyFileHandle out = VyPlatform::CreateUniqueFile(target.c_str(), ".tmp", 0666, &temporary);
     if (out == nullptr) {
         VyFE_WriteLogEntry("FEHLER: Die Archivdatei kann nicht erstellt werden.\t\t\tVyFile.VyCreateVYA");
         return VyResultError;
@@ -35,13 +37,35 @@ VyResult VyFE_CreateVYA(const char* pcVYAFileName) {
     const bool written = VyPlatform::WriteStream(out, image, sizeof image) == sizeof image;
     const bool synced = written && VyPlatform::SyncStream(out);
     const bool closed = VyPlatform::CloseStream(out);
-    if (!written || !synced || !closed) {
+    bool existed = false;
+    const bool published = written && synced && closed &&
+                           (replace ? VyPlatform::RenameFile(temporary.c_str(), target.c_str())
+                                    : VyPlatform::LinkWithoutReplacing(temporary.c_str(), target.c_str(), &existed));
+    if (!published) {
+        VyPlatform::DeleteFile(temporary.c_str());
+        if (existed) return VyResultAlready;
         VyFE_WriteLogEntry("FEHLER: Die Archivdatei kann nicht erstellt werden.\t\t\tVyFile.VyCreateVYA");
         return VyResultError;
     }
-    VyFE_WriteLogEntry("INFO: Das neue Archiv '%s' wurde erzeugt.\t\t\tVyFile.VyFE_CreateVYA",
-                       VyLogSafeName(pcVYAFileName).c_str());
+    VyPlatform::SyncParentDirectory(target.c_str());
+    VyFE_WriteLogEntry("INFO: Das neue Archiv '%s' wurde erzeugt.\t\t\tVyFile.VyFE_CreateVYA", VyLogSafeName(name).c_str());
     return VyResultOk;
+}
+
+}  // namespace
+
+VyResult VyFE_CreateVYA(const char* pcVYAFileName) {
+    if (pcVYAFileName == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pcVYAFileName' zeigt auf Null.\t\t\tVyFile.VyCreateVYA");
+        return VyResultError;
+    }
+    const bool exists = VyPlatform::PathExists(pcVYAFileName);
+    if (exists) {
+        const VyMessageBoxAnswer answer =
+            VyFE_MessageBox("Archiv existiert bereits.\nÜberschreiben?", "Vyndrel-Engine", VyMessageBoxYesNo);
+        if (answer != VyMessageBoxAnswerYes) return VyResultAlready;
+    }
+    return PublishEmptyArchive(pcVYAFileName, exists);
 }
 
 bool VyArchive::IsEmpty() const {
@@ -102,7 +126,9 @@ VyResult VyArchive::Open(char* pcVYAName) {
         file = nullptr;
         if (batchFile != nullptr) VyPlatform::CloseStream(batchFile);
     }
+    UnlockWriting();
     batchFile = nullptr;
+    batchUnbacked = false;
     listValid = false;
 
     VyFE_ValidePathSyntax(pcVYAName);
@@ -115,7 +141,8 @@ VyResult VyArchive::Open(char* pcVYAName) {
     if (length > 1 && path[length - 1] == '\\') path[length - 1] = '\0';
 
     EnsureArchiveDirectory(path);
-    if (!VyPlatform::PathExists(path) && VyFE_CreateVYA(path) != VyResultOk) {
+    // two programs may create a missing archive at once: the first one wins
+    if (!VyPlatform::PathExists(path) && PublishEmptyArchive(path, false) == VyResultError) {
         VyFE_WriteLogEntry("FEHLER: Die Datei '%s' kann nicht erstellt werden.\t\t\tVyArchive.Open", path);
         return VyResultError;
     }
@@ -131,22 +158,7 @@ VyResult VyArchive::OpenArchiveFile() {
     VyPlatform::SeekStreamToEnd(file);
     uint64_t length = VyPlatform::TellStream(file);
     VyPlatform::SeekStream(file, 0);
-    if (length == 0) {
-        // an empty file becomes a new empty archive
-        VyPlatform::CloseStream(file);
-        file = nullptr;
-        VyPlatform::DeleteFile(path);
-        if (VyFE_CreateVYA(path) != VyResultOk) {
-            VyFE_WriteLogEntry("FEHLER: Die Datei '%s' kann nicht erstellt werden.\t\t\tVyArchive.Open", path);
-            return VyResultError;
-        }
-        file = VyPlatform::OpenStream(path, VyPlatform::OpenMode::Read);
-        if (file == nullptr) {
-            VyFE_WriteLogEntry("FEHLER: Die Datei '%s' kann nicht geöffnet werden.\t\t\tVyArchive.Open", path);
-            return VyResultError;
-        }
-        length = kNewArchiveSize;
-    }
+    if (length == 0) return ReplaceEmptyFile();
     if (length > 0xFFFFFFFFull) {
         VyFE_WriteLogEntry("FEHLER: Die Datei ist keine gültige Archivdatei.\t\t\tVyArchive.Open");
         VyPlatform::CloseStream(file);
@@ -160,8 +172,29 @@ VyResult VyArchive::OpenArchiveFile() {
         ReleaseTable();
         VyPlatform::CloseStream(file);
         file = nullptr;
+        return result;
     }
-    return result;
+    RememberDiskIdentity();
+    return VyResultOk;
+}
+
+// An empty file becomes a new empty archive, under the writer lock and only
+// while it is still empty: another program may just have written it.
+VyResult VyArchive::ReplaceEmptyFile() {
+    VyPlatform::CloseStream(file);
+    file = nullptr;
+    constexpr unsigned kWaitMs = 60000;
+    VyFileHandle locked = nullptr;
+    if (AcquireLock(kWaitMs, &locked) != VyResultOk) return VyResultError;
+    VyPlatform::FileIdentity identity;
+    const bool stillEmpty = VyPlatform::IdentifyStream(locked, &identity) && identity.size == 0;
+    const VyResult made = stillEmpty ? PublishEmptyArchive(path, true) : VyResultOk;
+    VyPlatform::CloseStream(locked);
+    if (made != VyResultOk) {
+        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' kann nicht erstellt werden.\t\t\tVyArchive.Open", path);
+        return VyResultError;
+    }
+    return OpenArchiveFile();
 }
 
 VyResult VyArchive::ReadTableAndNames() {

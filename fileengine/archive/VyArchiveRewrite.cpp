@@ -1,7 +1,9 @@
 // Rewriting an archive, batch saving and closing. The archive file is never
-// changed in place: a complete new archive is written to "%s.tmp", made
-// durable, and renamed over the old file in one atomic step, so the file on
-// disk is at every instant either the old or the new complete archive.
+// changed in place: a complete new archive is written to a fresh
+// "<archive>.tmp.<unique>" file, made durable, and renamed over the old file
+// in one atomic step, so the file on disk is at every instant either the old
+// or the new complete archive. The rewrite runs under the writer lock and
+// only replaces the file its table was read from.
 #include <VyFileEngine/VyArchive.h>
 
 #include "fileengine/archive/VyArchiveFormat.h"
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace vyfe::archive;
@@ -50,9 +53,38 @@ bool VyArchive::AppendToBatch(const void* data, uint32_t size, uint32_t* positio
     return true;
 }
 
+namespace {
+
+// Header, table and names of the new archive, each entry at its new position.
+bool WriteDirectory(VyFileHandle out, const VyArchiveHeader& header, const VyArchiveDataHeader* entries,
+                    uint32_t count, const std::vector<uint32_t>& nameLengths, const std::vector<uint32_t>& newOffsets) {
+    std::vector<uint8_t> block(VyArchiveHeaderSize + static_cast<size_t>(header.tableSize));
+    VyArchiveHeader written = header;
+    std::memcpy(written.magic, kMagic, sizeof kMagic);
+    EncodeHeader(written, block.data());
+    for (uint32_t i = 0; i < count; ++i) {
+        VyArchiveDataHeader onDisk = entries[i];
+        onDisk.offset = newOffsets[i];
+        EncodeEntry(onDisk, nameLengths[i], block.data() + VyArchiveHeaderSize + static_cast<size_t>(i) * VyArchiveEntrySize);
+    }
+    bool ok = WriteAll(out, block.data(), block.size());
+    for (uint32_t i = 0; ok && i < count; ++i) ok = WriteAll(out, entries[i].name, nameLengths[i]);
+    return ok;
+}
+
+// Closes the handle unless it is the one the archive keeps its lock on.
+void ReleaseUnlessKept(VyFileHandle handle, VyFileHandle kept) {
+    if (handle != nullptr && handle != kept) VyPlatform::CloseStream(handle);
+}
+
+}  // namespace
+
 VyResult VyArchive::RewriteArchive(const VyInsertFileToArchive* insert) {
     VyFE_WriteLogEntry("INFO: Schreibe Archiv '%s' neu ...\t\t\tVyArchive.RewriteArchive", path);
     if (entries == nullptr) return VyResultError;
+    VyFileHandle locked = nullptr;
+    const VyResult lockResult = LockForRewrite(&locked);
+    if (lockResult != VyResultOk) return lockResult;
     OptimizeTree();
 
     const uint32_t count = EntryCount();
@@ -74,32 +106,26 @@ VyResult VyArchive::RewriteArchive(const VyInsertFileToArchive* insert) {
     }
     if (position > 0xFFFFFFFFull) {
         VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyArchive.RewriteArchive");
+        ReleaseUnlessKept(locked, lockFile);
         return VyResultError;
     }
 
-    char temporary[300];
-    std::snprintf(temporary, sizeof temporary, "%s.tmp", path);
-    VyFileHandle out = VyPlatform::OpenStream(temporary, VyPlatform::OpenMode::CreateTruncate);
+    // The new archive is made beside the file the name finally leads to, so
+    // a symbolic link named like the archive stays a link to the new content.
+    // It starts private and gets the old file's access rights when complete.
+    const std::string target = VyPlatform::ResolveLinks(path);
+    std::string temporary;
+    VyFileHandle out = VyPlatform::CreateUniqueFile(target.c_str(), ".tmp", 0600, &temporary);
     if (out == nullptr) {
         VyFE_WriteLogEntry("FEHLER: Die temporäre Datei '%s' kann nicht erstellt werden.\t\t\tVyArchive.RewriteArchive",
-                           temporary);
+                           (target + ".tmp").c_str());
+        ReleaseUnlessKept(locked, lockFile);
         return VyResultError;
     }
-
-    bool ok = true;
-    {
-        std::vector<uint8_t> block(VyArchiveHeaderSize + static_cast<size_t>(header.tableSize));
-        VyArchiveHeader written = header;
-        std::memcpy(written.magic, kMagic, sizeof kMagic);
-        EncodeHeader(written, block.data());
-        for (uint32_t i = 0; i < count; ++i) {
-            VyArchiveDataHeader onDisk = entries[i];
-            onDisk.offset = newOffsets[i];
-            EncodeEntry(onDisk, nameLengths[i], block.data() + VyArchiveHeaderSize + static_cast<size_t>(i) * VyArchiveEntrySize);
-        }
-        ok = WriteAll(out, block.data(), block.size());
-    }
-    for (uint32_t i = 0; ok && i < count; ++i) ok = WriteAll(out, entries[i].name, nameLengths[i]);
+    // a kept lock moves to the new file before the old one is let go
+    const bool keepLock = lockFile != nullptr;
+    bool ok = !keepLock || VyPlatform::TryLockStream(out) == VyPlatform::LockResult::Held;
+    ok = ok && WriteDirectory(out, header, entries, count, nameLengths, newOffsets);
     if (!ok) VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyArchive.RewriteArchive");
 
     std::vector<uint8_t> transfer;
@@ -119,53 +145,68 @@ VyResult VyArchive::RewriteArchive(const VyInsertFileToArchive* insert) {
         if (!ok) VyFE_WriteLogEntry("FEHLER: Die Daten von '%s' konnten nicht kopiert werden.\t\t\tVyArchive.RewriteArchive",
                                     e.name ? e.name : "");
     }
-    // the new archive must be complete on disk before it replaces the old one
-    ok = ok && VyPlatform::SyncStream(out);
-    ok = VyPlatform::CloseStream(out) && ok;
+    // the new archive must be complete on disk, with the old one's access
+    // rights, before it replaces the old one
+    ok = ok && VyPlatform::CopyAccess(locked, out) && VyPlatform::SyncStream(out);
+    if (!keepLock) ok = VyPlatform::CloseStream(out) && ok;
     if (!ok) {
         VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyArchive.RewriteArchive");
-        VyPlatform::DeleteFile(temporary);
+        if (keepLock) VyPlatform::CloseStream(out);
+        VyPlatform::DeleteFile(temporary.c_str());
+        ReleaseUnlessKept(locked, lockFile);
         return VyResultError;
     }
-
-    VyPlatform::CloseStream(file);
-    file = nullptr;
-    if (!VyPlatform::RenameFile(temporary, path)) {
+    if (!VyPlatform::RenameFile(temporary.c_str(), target.c_str())) {
         VyFE_WriteLogEntry("FEHLER: Die Datei '%s' kann nicht ersetzt werden.\t\t\tVyArchive.RewriteArchive", path);
-        VyPlatform::DeleteFile(temporary);
-        file = VyPlatform::OpenStream(path, VyPlatform::OpenMode::Read);
+        if (keepLock) VyPlatform::CloseStream(out);
+        VyPlatform::DeleteFile(temporary.c_str());
+        ReleaseUnlessKept(locked, lockFile);
         return VyResultError;
     }
-    VyPlatform::SyncParentDirectory(path);
+    VyPlatform::SyncParentDirectory(target.c_str());
 
     if (batchFile != nullptr) VyPlatform::CloseStream(batchFile);
     batchFile = nullptr;
+    batchUnbacked = false;
     ReleaseTable();
+    // the old file's lock goes only now, when waiters find the new archive
+    VyPlatform::CloseStream(locked);
+    lockFile = nullptr;
     char reopen[256];
     std::strcpy(reopen, path);
-    return Open(reopen);
+    const VyResult reopened = Open(reopen);
+    if (keepLock) lockFile = out;
+    return reopened;
 }
 
 void VyArchive::BeginBatchSave() {
     VyFE_WriteLogEntry("INFO: Beginne Stapelspeichervorgang in '%s'.\t\t\tVyArchive.BeginBatchSave", path);
     // a batch that is already running keeps its file and the objects in it
     if (batchFile != nullptr) return;
-    char name[300];
-    std::snprintf(name, sizeof name, "%s.tmp.ba", path);
-    batchFile = VyPlatform::OpenStream(name, VyPlatform::OpenMode::TemporaryReadWrite);
+    // a private file whose name is removed at once: it vanishes when closed
+    const std::string target = VyPlatform::ResolveLinks(path);
+    std::string name;
+    batchFile = VyPlatform::CreateUniqueFile(target.c_str(), ".tmp.ba", 0600, &name);
+    if (batchFile != nullptr) VyPlatform::DeleteFile(name.c_str());
     batchSize = 0;
+    // without a batch file every write is stored at once; the end of the
+    // batch still writes what changed only in memory (renames, times)
+    batchUnbacked = batchFile == nullptr;
+    if (batchUnbacked)
+        VyFE_WriteLogEntry("FEHLER: Die temporäre Datei '%s' kann nicht erstellt werden.\t\t\tVyArchive.BeginBatchSave",
+                           (target + ".tmp.ba").c_str());
 }
 
 VyResult VyArchive::FinishBatchSave() {
     VyFE_WriteLogEntry("INFO: Beende Stapelspeichervorgang in '%s'.\t\t\tVyArchive.FinishBatchSave", path);
-    if (batchFile == nullptr) return VyResultOk;
+    if (batchFile == nullptr && !batchUnbacked) return VyResultOk;
     return RewriteArchive(nullptr);
 }
 
 VyResult VyArchive::Close() {
     VyFE_WriteLogEntry("INFO: Das Archiv '%s' wird geschlossen.\t\t\tVyArchive.Close", path);
     VyResult result = VyResultOk;
-    if (batchFile != nullptr) {
+    if (batchFile != nullptr || batchUnbacked) {
         VyFE_WriteLogEntry("WARNUNG: Batchvorgang wurde nicht abgeschlossen.\t\t\tVyArchive.Close");
         result = RewriteArchive(nullptr);
     }
@@ -174,5 +215,7 @@ VyResult VyArchive::Close() {
     file = nullptr;
     if (batchFile != nullptr) VyPlatform::CloseStream(batchFile);
     batchFile = nullptr;
+    batchUnbacked = false;
+    UnlockWriting();
     return result;
 }

@@ -14,6 +14,7 @@ namespace VyPlatform {
 enum class OpenMode {
     Read,              // existing file, reading, no translation
     CreateTruncate,    // create or truncate, writing
+    CreateTruncateNoLink, // the same, but refuses a symbolic link at the name
     ReadWrite,         // existing file, reading and writing
     CreateReadWrite,   // create or truncate, reading and writing
     TemporaryReadWrite // create or truncate, reading and writing; the name is
@@ -47,6 +48,42 @@ bool FlushStream(VyFileHandle stream);
 bool SyncStream(VyFileHandle stream);
 // Cuts or extends the file to size bytes.
 bool TruncateStream(VyFileHandle stream, std::uint64_t size);
+
+// ---- Replacing files that other processes use ---------------------------
+// What a name or an open stream refers to: a replaced file has a new
+// identity even when its size is the same.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    bool SameFile(const FileIdentity& other) const { return device == other.device && inode == other.inode; }
+};
+bool IdentifyStream(VyFileHandle stream, FileIdentity* identity);
+// Follows symbolic links.
+bool IdentifyPath(const char* path, FileIdentity* identity);
+// The path with every symbolic link resolved (absolute); for a name that does
+// not exist yet its directory is resolved. The path itself when neither can be.
+std::string ResolveLinks(const char* path);
+
+enum class LockResult { Held, Busy, Failed };
+// Takes the exclusive advisory writer lock of the file without waiting. It is
+// held until the stream is closed (or the process ends) and conflicts with
+// every other stream that tries, in this process too.
+LockResult TryLockStream(VyFileHandle stream);
+
+// Creates "<beside><suffix>.<unique>" exclusively (never an existing name,
+// never through a symbolic link) for reading and writing with the given
+// permission bits (the umask applies). Null on failure; *created gets the name.
+VyFileHandle CreateUniqueFile(const char* beside, const char* suffix, unsigned mode, std::string* created);
+// Gives `to` the permission bits of `from`, and its owner and group where the
+// process may. False when the permission bits could not be set.
+bool CopyAccess(VyFileHandle from, VyFileHandle to);
+// Gives the file `from` the name `to` unless `to` exists (then *existed is
+// set); `from` is removed on success.
+bool LinkWithoutReplacing(const char* from, const char* to, bool* existed);
+
+void SleepMilliseconds(unsigned milliseconds);
+std::uint64_t MonotonicMilliseconds();
 
 // ---- Files and directories -----------------------------------------------
 // Exists in any form (directories included).

@@ -33,6 +33,7 @@ int OpenFlags(OpenMode mode) {
     switch (mode) {
         case OpenMode::Read: return O_RDONLY;
         case OpenMode::CreateTruncate: return O_WRONLY | O_CREAT;
+        case OpenMode::CreateTruncateNoLink: return O_WRONLY | O_CREAT | O_NOFOLLOW;
         case OpenMode::ReadWrite: return O_RDWR;
         case OpenMode::CreateReadWrite:
         case OpenMode::TemporaryReadWrite: return O_RDWR | O_CREAT;
@@ -43,7 +44,8 @@ int OpenFlags(OpenMode mode) {
 const char* StreamMode(OpenMode mode) {
     switch (mode) {
         case OpenMode::Read: return "rb";
-        case OpenMode::CreateTruncate: return "wb";
+        case OpenMode::CreateTruncate:
+        case OpenMode::CreateTruncateNoLink: return "wb";
         default: return "r+b";
     }
 }

@@ -51,7 +51,7 @@ void WriteLine(const char* message) {
 }
 
 void OpenLogBook() {
-    g_logBook.file = VyPlatform::OpenStream(kLogBookName, VyPlatform::OpenMode::CreateTruncate, true);
+    g_logBook.file = VyPlatform::OpenStream(kLogBookName, VyPlatform::OpenMode::CreateTruncateNoLink, true);
     if (g_logBook.file == nullptr) return;  // the book stays closed; entries are dropped
     const VyPlatform::CivilTime today = VyPlatform::UtcTime();
     VyFE_WriteLogEntry("Logbuch wird gestartet: %d.%d.%d", static_cast<int>(today.day),

@@ -2,9 +2,11 @@
 #include "ArchiveTestSupport.h"
 
 #include <functional>
+#include <optional>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace archivetest;
 using namespace vyfe::archive;
@@ -15,6 +17,31 @@ class ArchiveRewriteTest : public ArchiveTest {
 protected:
     size_t Rewrites() { return CountInLog("INFO: Schreibe Archiv '"); }
     bool Exists(const std::string& name) { return std::filesystem::exists(Native(name)); }
+    // Work files of an archive: "<archive>.tmp.<unique>" and the batch file.
+    size_t WorkFilesOf(const std::string& archive) {
+        size_t count = 0;
+        for (const auto& item : std::filesystem::directory_iterator(std::filesystem::path(Native(archive)).parent_path()))
+            if (item.path().filename().string().rfind(archive + ".tmp", 0) == 0) ++count;
+        return count;
+    }
+};
+
+// While it lives no file can be created or opened: the process has used up
+// its descriptors, as a busy server might.
+class NoNewDescriptors {
+public:
+    NoNewDescriptors() {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        const int lowestFree = dup(0);
+        close(lowestFree);
+        rlimit none = saved_;
+        none.rlim_cur = static_cast<rlim_t>(lowestFree);
+        setrlimit(RLIMIT_NOFILE, &none);
+    }
+    ~NoNewDescriptors() { setrlimit(RLIMIT_NOFILE, &saved_); }
+
+private:
+    rlimit saved_{};
 };
 
 TEST_F(ArchiveRewriteTest, OneObjectInANewArchiveLandsBehindItsName) {
@@ -41,7 +68,7 @@ TEST_F(ArchiveRewriteTest, ABatchOfThreeObjectsCostsOneRewrite) {
     const size_t rewritesBefore = Rewrites();
     archive.BeginBatchSave();
     EXPECT_TRUE(archive.IsBatchRunning());
-    EXPECT_FALSE(Exists("batch.vya.tmp.ba"));  // removed from the folder at once
+    EXPECT_EQ(WorkFilesOf("batch.vya"), 0u);  // the batch file's name is removed at once
     const Bytes a = RandomBytes(100, 1), b = RandomBytes(200, 2), c = RandomBytes(300, 3);
     ASSERT_EQ(archive.WriteFile("a", nullptr, a.data(), 100, 0), VyResultOk);
     ASSERT_EQ(archive.WriteFile("d\\b", nullptr, b.data(), 200, 0), VyResultOk);
@@ -62,8 +89,7 @@ TEST_F(ArchiveRewriteTest, ABatchOfThreeObjectsCostsOneRewrite) {
     EXPECT_EQ(ReadObject(archive, "d\\b"), b);
     EXPECT_EQ(ReadObject(archive, "c"), c);
     archive.Close();
-    EXPECT_FALSE(Exists("batch.vya.tmp"));
-    EXPECT_FALSE(Exists("batch.vya.tmp.ba"));
+    EXPECT_EQ(WorkFilesOf("batch.vya"), 0u);
 }
 
 TEST_F(ArchiveRewriteTest, CloseDuringABatchCommitsIt) {
@@ -118,9 +144,10 @@ TEST_F(ArchiveRewriteTest, FailedRewritesLeaveTheArchiveUntouched) {
     };
     // a file size limit makes every write past 64 bytes fail, as a full disk would
     static rlimit saved{};
+    static std::optional<NoNewDescriptors> noFiles;
     const Case cases[] = {
-        {"temporary file cannot be created", [](const std::string& tmp) { std::filesystem::create_directory(tmp); },
-         [](const std::string& tmp) { std::filesystem::remove_all(tmp); }},
+        {"temporary file cannot be created", [](const std::string&) { noFiles.emplace(); },
+         [](const std::string&) { noFiles.reset(); }},
         {"temporary file cannot be written",
          [](const std::string&) {
              std::signal(SIGXFSZ, SIG_IGN);
@@ -134,20 +161,22 @@ TEST_F(ArchiveRewriteTest, FailedRewritesLeaveTheArchiveUntouched) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(Native("f.vya"));
-        std::filesystem::remove_all(Native("f.vya.tmp"));
         VyArchive archive{};
         ASSERT_EQ(archive.Open(Lib("f.vya").c_str()), VyResultOk);
         const Bytes a = RandomBytes(500, 9), b = RandomBytes(500, 10);
         ASSERT_EQ(archive.WriteFile("keep", nullptr, a.data(), 500, 0), VyResultOk);
         const Bytes onDisk = ReadBytes(Native("f.vya"));
         const uint32_t entriesBefore = archive.GetNumEntries();
+        // the writer lock is taken first: without descriptors not even the
+        // archive could be opened to lock it
+        ASSERT_EQ(archive.LockForWriting(0), VyResultOk);
 
         c.block(Native("f.vya.tmp"));
         EXPECT_EQ(archive.WriteFile("new", nullptr, b.data(), 500, VyFormatLZJ), VyResultError);
         EXPECT_EQ(archive.WriteFile("keep", nullptr, b.data(), 500, 0), VyResultError);
         EXPECT_EQ(archive.DeleteFile("keep"), VyResultError);
         c.unblock(Native("f.vya.tmp"));
-        EXPECT_FALSE(std::filesystem::exists(Native("f.vya.tmp")));
+        EXPECT_EQ(WorkFilesOf("f.vya"), 0u);
         EXPECT_EQ(ReadBytes(Native("f.vya")), onDisk);
         // the directory is as before: the failed objects are not there
         EXPECT_EQ(archive.GetNumEntries(), entriesBefore);
@@ -168,10 +197,12 @@ TEST_F(ArchiveRewriteTest, AFailedBatchCommitKeepsTheBatchForARetry) {
     archive.BeginBatchSave();
     const Bytes a = RandomBytes(300, 11);
     ASSERT_EQ(archive.WriteFile("a", nullptr, a.data(), 300, 0), VyResultOk);
-    std::filesystem::create_directory(Native("r.vya.tmp"));
-    EXPECT_EQ(archive.FinishBatchSave(), VyResultError);
+    ASSERT_EQ(archive.LockForWriting(0), VyResultOk);
+    {
+        NoNewDescriptors noFiles;
+        EXPECT_EQ(archive.FinishBatchSave(), VyResultError);
+    }
     EXPECT_TRUE(archive.IsBatchRunning());
-    std::filesystem::remove(Native("r.vya.tmp"));
     EXPECT_EQ(archive.FinishBatchSave(), VyResultOk);
     EXPECT_EQ(ReadObject(archive, "a"), a);
     archive.Close();

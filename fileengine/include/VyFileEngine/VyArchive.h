@@ -120,6 +120,18 @@ public:
     // Full path of an entry into pcDest (512 characters).
     char* GetFilePath(const VyArchiveDataHeader* entry, char* pcDest);
 
+    // Writer lock. Every rewrite holds the archive file's exclusive advisory
+    // lock while it runs and refuses to replace an archive that another
+    // program changed after this object read it (VyResultConflict). A caller
+    // that makes several changes, or must not lose a race, takes the lock
+    // first: LockForWriting waits up to waitMilliseconds (VyResultBusy after
+    // that) and, when the archive was replaced since it was read and no batch
+    // runs, reads the current table again (changes not yet written are
+    // dropped). The lock is kept across rewrites until UnlockWriting or Close.
+    VyResult LockForWriting(unsigned waitMilliseconds);
+    void UnlockWriting();
+    bool HoldsWriteLock() const { return lockFile != nullptr; }
+
     // Rewriting and batch saving.
     VyResult RewriteArchive(const VyInsertFileToArchive* insert);
     void BeginBatchSave();
@@ -160,6 +172,11 @@ private:
     bool ReadStoredBytes(const VyArchiveDataHeader& entry, uint32_t position, uint32_t count, uint8_t* out);
     bool AppendToBatch(const void* data, uint32_t size, uint32_t* position);
     bool StoreWithoutBatch(uint32_t index, const void* data);
+    VyResult AcquireLock(unsigned waitMilliseconds, VyFileHandle* locked) const;
+    bool DiskStillAsRead(VyFileHandle locked) const;
+    void RememberDiskIdentity();
+    VyResult LockForRewrite(VyFileHandle* locked);
+    VyResult ReplaceEmptyFile();
 
     // every field starts as zero, also for instances outside the registry
     VyFileHandle file = nullptr;
@@ -172,6 +189,12 @@ private:
     uint32_t listHead = 0;      // entry with the greatest name while listValid
     bool listValid = false;     // false: the traverse list must be rebuilt
     uint32_t capacity = 0;      // entries allocated in `entries`
+    bool batchUnbacked = false; // a batch was asked for but its file could not be made
+    VyFileHandle lockFile = nullptr;  // holds the writer lock between rewrites
+    // the archive file as it was read: a rewrite replaces only this file
+    uint64_t diskDevice = 0;
+    uint64_t diskInode = 0;
+    uint8_t diskHeader[VyArchiveHeaderSize] = {};
 };
 
 // Creates an empty 83-byte archive; asks before replacing an existing file.

@@ -7,6 +7,8 @@ enum VyResult : int {
     VyResultError = 1,
     VyResultAlready = 2,
     VyResultNotFound = 3,
+    VyResultBusy = 4,      // another program held the archive's writer lock for too long
+    VyResultConflict = 5,  // another program changed the archive after it was read
 };
 
 // Log book (German entries in "VyFile.txt"); silent until started.
