@@ -23,9 +23,9 @@ bool NamesAnObject(const char* name) { return name[0] != '\0' && name[0] != '\\'
 
 }  // namespace
 
-bool VyArchive::StoreWithoutBatch(uint32_t index, const void* data) {
+VyResult VyArchive::StoreWithoutBatch(uint32_t index, const void* data) {
     const VyInsertFileToArchive insert{entries[index].name, data};
-    return RewriteArchive(&insert) == VyResultOk;
+    return RewriteArchive(&insert);
 }
 
 VyResult VyArchive::WriteFile(const char* pcObjectName, const char* password, const void* pFile, unsigned size,
@@ -77,8 +77,11 @@ VyResult VyArchive::WriteFile(const char* pcObjectName, const char* password, co
     entry->checksum = checksum;
     if (!(format & VyFormatKeepTime)) VyFE_GetLocalTime(&entry->writeTime);
 
-    if (!inBatch && !StoreWithoutBatch(index, stored.Bytes())) return undo();
-    return VyResultOk;
+    if (inBatch) return VyResultOk;
+    // a lost race (VyResultConflict) reaches the caller as such
+    const VyResult result = StoreWithoutBatch(index, stored.Bytes());
+    if (result != VyResultOk) before.Restore(*this);
+    return result;
 }
 
 VyResult VyArchive::ReformatFile(VyArchiveDataHeader* entry, unsigned short format, const char* oldPassword,
@@ -106,13 +109,10 @@ VyResult VyArchive::ReformatFile(VyArchiveDataHeader* entry, unsigned short form
     VyArchiveTableSnapshot before(*this);
     entries[index].flags = stored.Flags();
     entries[index].storedSize = stored.Size();
-    const bool ok = StoreWithoutBatch(index, stored.Bytes());
+    const VyResult result = StoreWithoutBatch(index, stored.Bytes());
     std::free(content);
-    if (!ok) {
-        before.Restore(*this);
-        return VyResultError;
-    }
-    return VyResultOk;
+    if (result != VyResultOk) before.Restore(*this);
+    return result;
 }
 
 void VyArchive::SetWriteTime(VyArchiveDataHeader* entry, VyFileDate date) {

@@ -52,14 +52,16 @@ void ReformatOne(ArchiveSession& session, const EntryInfo& entry, CommandContext
 
     VyArchiveDataHeader* current = session.Find(entry.libraryPath);
     if (current == nullptr) throw CommandFailure(entry.path + ": vanished from the archive");
-    if (session.Archive().ReformatFile(current, format, oldPassword, newPassword) != VyResultOk)
-        throw CommandFailure(entry.path + ": could not be reformatted");
+    const VyResult result = session.Archive().ReformatFile(current, format, oldPassword, newPassword);
+    if (result == VyResultConflict) session.CheckCommitted(result);
+    if (result != VyResultOk) throw CommandFailure(entry.path + ": could not be reformatted");
 }
 
 }  // namespace
 
 int RunDelete(CommandContext& context) {
-    ArchiveSession session(context.options.operands[0], ArchiveSession::Missing::Refuse);
+    ArchiveSession session(context.options.operands[0], ArchiveSession::Missing::Refuse,
+                           ArchiveSession::Access::Write);
     bool complete = true;
     for (auto object = context.options.operands.begin() + 1; object != context.options.operands.end(); ++object) {
         if (session.Find(*object) == nullptr) {
@@ -68,7 +70,9 @@ int RunDelete(CommandContext& context) {
             continue;
         }
         // Each deletion rewrites the archive; the library takes no batch of them.
-        if (session.Archive().DeleteFile(ToLibraryPath(*object).c_str()) != VyResultOk) {
+        const VyResult result = session.Archive().DeleteFile(ToLibraryPath(*object).c_str());
+        if (result == VyResultConflict) session.CheckCommitted(result);
+        if (result != VyResultOk) {
             ReportError(*object + ": could not be deleted");
             complete = false;
         }
@@ -79,7 +83,8 @@ int RunDelete(CommandContext& context) {
 int RunRename(CommandContext& context) {
     const std::string& oldName = context.options.operands[1];
     const std::string& newName = context.options.operands[2];
-    ArchiveSession session(context.options.operands[0], ArchiveSession::Missing::Refuse);
+    ArchiveSession session(context.options.operands[0], ArchiveSession::Missing::Refuse,
+                           ArchiveSession::Access::Write);
     VyArchiveDataHeader* entry = session.Find(oldName);
     if (entry == nullptr) throw CommandFailure(oldName + ": not in the archive");
     if (ToLibraryPath(newName).empty()) throw CommandFailure("the new name is empty");
@@ -101,7 +106,7 @@ int RunRename(CommandContext& context) {
         // The new entry starts without a time: keep the object's own.
         if (VyArchiveDataHeader* moved = session.Find(newName)) archive.SetWriteTime(moved, writeTime);
     }
-    archive.FinishBatchSave();
+    session.CheckCommitted(archive.FinishBatchSave());
     if (result == VyResultAlready) throw CommandFailure(newName + ": already in the archive");
     if (result != VyResultOk) throw CommandFailure(oldName + ": could not be renamed");
     return ExitOk;
@@ -109,7 +114,7 @@ int RunRename(CommandContext& context) {
 
 int RunReformat(CommandContext& context) {
     const Options& options = context.options;
-    ArchiveSession session(options.operands[0], ArchiveSession::Missing::Refuse);
+    ArchiveSession session(options.operands[0], ArchiveSession::Missing::Refuse, ArchiveSession::Access::Write);
     std::vector<EntryInfo> all = session.Entries();
     std::vector<EntryInfo> files;
     bool complete = true;

@@ -1,10 +1,12 @@
 #include "ArchiveSession.h"
 
+#include "Commands.h"
 #include "ToolErrors.h"
 
 #include <VyFileEngine/VyArchiveManager.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -77,7 +79,7 @@ std::string FormatName(const EntryInfo& entry) {
     return name;
 }
 
-ArchiveSession::ArchiveSession(const std::string& path, Missing missing) : displayName_(path) {
+ArchiveSession::ArchiveSession(const std::string& path, Missing missing, Access access) : displayName_(path) {
     if (missing == Missing::Refuse) RefuseNonArchive(path);
     libraryName_ = AbsoluteName(path);
     std::vector<char> name(libraryName_.begin(), libraryName_.end());
@@ -87,6 +89,39 @@ ArchiveSession::ArchiveSession(const std::string& path, Missing missing) : displ
         archive_ = nullptr;
         throw CommandFailure(path + ": cannot open the archive (damaged or not an archive; --log tells more)");
     }
+    if (access == Access::Write) WaitForWriterLock();
+}
+
+void ArchiveSession::WaitForWriterLock() {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kTellAfter = std::chrono::seconds(2);
+    constexpr auto kGiveUpAfter = std::chrono::minutes(10);
+    constexpr unsigned kPollMs = 250;
+    const Clock::time_point start = Clock::now();
+    bool told = false;
+    for (;;) {
+        const VyResult result = archive_->LockForWriting(kPollMs);
+        if (result == VyResultOk) return;
+        if (result != VyResultBusy) {
+            Close();
+            throw CommandFailure(displayName_ + ": cannot lock the archive for writing (--log tells more)");
+        }
+        const auto waited = Clock::now() - start;
+        if (waited >= kGiveUpAfter) {
+            Close();
+            throw CommandFailure(displayName_ + ": another program kept writing to it for 10 minutes; gave up");
+        }
+        if (!told && waited >= kTellAfter) {
+            ReportError(displayName_ + ": waiting for another program to finish writing to it ...");
+            told = true;
+        }
+    }
+}
+
+void ArchiveSession::CheckCommitted(VyResult result) {
+    if (result == VyResultOk) return;
+    if (result == VyResultConflict) throw ArchiveChanged(displayName_);
+    throw CommandFailure(displayName_ + ": could not be written (--log tells more)");
 }
 
 ArchiveSession::~ArchiveSession() { Close(); }

@@ -25,11 +25,15 @@ struct EntryInfo {
 class ArchiveSession {
 public:
     enum class Missing { Refuse, Create };
+    // A writing session holds the archive's writer lock from before it reads
+    // the directory until it closes, so another writer waits instead of
+    // losing its change or ours. Readers take no lock.
+    enum class Access { Read, Write };
 
     // Opens `path`. With Missing::Refuse a missing file, or one that does not
     // start like an archive, is refused before the library sees it (the
     // library would otherwise create or replace it).
-    ArchiveSession(const std::string& path, Missing missing);
+    ArchiveSession(const std::string& path, Missing missing, Access access = Access::Read);
     ~ArchiveSession();
     ArchiveSession(const ArchiveSession&) = delete;
     ArchiveSession& operator=(const ArchiveSession&) = delete;
@@ -46,7 +50,14 @@ public:
     // Closes early (also done by the destructor), committing a running batch.
     void Close();
 
+    // Turns the result of a commit into the command's outcome: a change that
+    // lost a race with another program is repeated, any other failure ends
+    // the command.
+    void CheckCommitted(VyResult result);
+
 private:
+    void WaitForWriterLock();
+
     std::string displayName_;
     std::string libraryName_;
     VyArchive* archive_ = nullptr;

@@ -105,7 +105,7 @@ bool StoreAll(ArchiveSession& session, InputTree& inputs, const Options& options
         }
         progress.Advance(1, item.size);
     }
-    if (archive.FinishBatchSave() != VyResultOk) throw CommandFailure(session.Name() + ": could not be written");
+    session.CheckCommitted(archive.FinishBatchSave());
     return complete;
 }
 
@@ -143,7 +143,7 @@ int RunCreate(CommandContext& context) {
     CheckWorkFileFree(partial);
     bool complete = false;
     try {
-        ArchiveSession session(partial, ArchiveSession::Missing::Create);
+        ArchiveSession session(partial, ArchiveSession::Missing::Create, ArchiveSession::Access::Write);
         complete = StoreAll(session, inputs, options, password);
         session.Close();
     } catch (...) {
@@ -167,7 +167,7 @@ int RunAdd(CommandContext& context) {
     std::uint64_t existing = fs::exists(archiveName, error) ? fs::file_size(archiveName, error) : 0;
     CheckArchiveLimit(archiveName, error ? 0 : existing, inputs.totalBytes);
     const char* password = WritePassword(context, archiveName);
-    ArchiveSession session(archiveName, ArchiveSession::Missing::Create);
+    ArchiveSession session(archiveName, ArchiveSession::Missing::Create, ArchiveSession::Access::Write);
     bool complete = StoreAll(session, inputs, options, password);
     session.Close();
     return complete ? ExitOk : ExitFailure;

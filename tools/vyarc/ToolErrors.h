@@ -15,6 +15,14 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Another program changed the archive after this command read it; nothing
+// of this command's change was written, so the command can run again.
+struct ArchiveChanged : std::runtime_error {
+    explicit ArchiveChanged(const std::string& archive)
+        : std::runtime_error(archive + ": the archive was changed by another program"), archiveName(archive) {}
+    std::string archiveName;
+};
+
 // Exit statuses the tool promises to scripts.
 enum ExitStatus : int {
     ExitOk = 0,

@@ -13,6 +13,7 @@
 #include <map>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace vyarc {
 namespace {
@@ -27,6 +28,23 @@ const std::map<std::string, CommandFunction>& Dispatch() {
         {"decode", RunDecode}, {"crypt", RunCrypt},     {"hash", RunHash},
     };
     return table;
+}
+
+constexpr int kAttempts = 5;
+
+// A writing command holds the archive's lock from before it reads the
+// directory, so it loses a race only to a program that writes without the
+// lock. Nothing of its change was written then: it runs again on the archive
+// as it now is.
+int RunRepeatingLostRaces(CommandFunction command, CommandContext& context) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return command(context);
+        } catch (const ArchiveChanged& changed) {
+            if (attempt == kAttempts) throw;
+            ReportError(std::string(changed.what()) + "; trying again");
+        }
+    }
 }
 
 int Run(int argc, char** argv) {
@@ -53,7 +71,10 @@ int Run(int argc, char** argv) {
     PasswordSource passwords(options.passwordFile);
     CommandContext context{options, passwords, messageBoxes};
     try {
-        return Dispatch().at(options.command)(context);
+        return RunRepeatingLostRaces(Dispatch().at(options.command), context);
+    } catch (const ArchiveChanged& changed) {
+        ReportError(std::string(changed.what()) + "; gave up after " + std::to_string(kAttempts) + " attempts");
+        return ExitFailure;
     } catch (const CommandFailure& failure) {
         ReportError(failure.what());
         return ExitFailure;

@@ -171,7 +171,7 @@ private:
     VyResult ReadTableAndNames();
     bool ReadStoredBytes(const VyArchiveDataHeader& entry, uint32_t position, uint32_t count, uint8_t* out);
     bool AppendToBatch(const void* data, uint32_t size, uint32_t* position);
-    bool StoreWithoutBatch(uint32_t index, const void* data);
+    VyResult StoreWithoutBatch(uint32_t index, const void* data);
     VyResult AcquireLock(unsigned waitMilliseconds, VyFileHandle* locked) const;
     bool DiskStillAsRead(VyFileHandle locked) const;
     void RememberDiskIdentity();
