@@ -138,6 +138,32 @@ TEST_F(LogBook, ASecondExclusiveOpenerIsRefused) {
     EXPECT_NE(fetest::ReadLogBook().find("INFO: still here"), std::string::npos);
 }
 
+// A link planted under the book's name would make the library truncate and
+// fill whatever file it leads to.
+TEST_F(LogBook, ALinkUnderTheBooksNameIsNotFollowed) {
+    const std::string victim = "log-victim.txt";
+    {
+        std::FILE* out = std::fopen(victim.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fputs("precious", out);
+        std::fclose(out);
+    }
+    std::filesystem::remove(fetest::kLogBook);
+    std::filesystem::create_symlink(victim, fetest::kLogBook);
+    VyFE_SetFileSystemLogUp(true);
+    VyFE_WriteLogEntry("INFO: must not land in the victim");
+    EXPECT_FALSE(VyLogBookIsOpen());
+    std::FILE* in = std::fopen(victim.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    char text[32] = {};
+    std::fread(text, 1, sizeof text - 1, in);
+    std::fclose(in);
+    EXPECT_STREQ(text, "precious");
+    EXPECT_TRUE(std::filesystem::is_symlink(fetest::kLogBook));
+    std::filesystem::remove(fetest::kLogBook);
+    std::filesystem::remove(victim);
+}
+
 TEST_F(LogBook, FreeReleasesLibraryBlocks) {
     void* block = std::malloc(16);
     _VyFE_Free(block);  // must pair with the library's allocator; ASan checks it
