@@ -4,6 +4,7 @@
 #include "fileengine/platform/VyPlatform.h"
 #include "fileengine/platform/VyPlatformPath.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -73,7 +74,7 @@ LockResult TryLockStream(VyFileHandle stream) {
 
 VyFileHandle CreateUniqueFile(const char* beside, const char* suffix, unsigned mode, std::string* created) {
     if (beside == nullptr || suffix == nullptr) return nullptr;
-    static std::uint64_t counter = 0;
+    static std::atomic<std::uint64_t> counter{0};
     const std::string base = ToNativePath(beside) + suffix + ".";
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::uint64_t mix = (MonotonicMilliseconds() << 20) ^ (static_cast<std::uint64_t>(getpid()) << 8) ^ ++counter;
