@@ -704,6 +704,58 @@ class HostileInputTest(VyarcCase):
         self.assertGreaterEqual(year, 2262)
 
 
+class NamesTest(VyarcCase):
+    """Names from archives are restored whole and printed safely."""
+
+    def test_long_paths_are_never_cut(self):
+        first, second = "d" * 250, "e" * 250
+        archive = self.path("long.vya")
+        craft_archive(archive, [(first, [(second, [("f" * 9 + "2", b"two"), ("f" * 9 + "1", b"one")])]),
+                                ("c" * 300, b"name too long for the file system")])
+        names = self.listing(archive)
+        self.assertIn(f"{first}/{second}/fffffffff1", names)
+        self.assertIn(f"{first}/{second}/fffffffff2", names)
+        result = run("extract", archive, "-C", self.path("out"))
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(read(self.path("out", first, second, "fffffffff1")), b"one")
+        self.assertEqual(read(self.path("out", first, second, "fffffffff2")), b"two")
+        self.assertIn(b"c" * 300, result.stderr)
+        self.assertEqual(sorted(os.listdir(self.path("out"))), [first])
+
+    def test_colons_are_ordinary_characters(self):
+        files = {"a:b.txt": b"colon inside", "C:/drive.txt": b"looks like a drive", "x/y:": b"colon last"}
+        self.make_tree(self.path("src"), files)
+        archive = self.path("colon.vya")
+        run("create", archive, "a:b.txt", "C:", "x", cwd=self.path("src"), check=0)
+        run("test", archive, check=0)
+        run("extract", archive, "-C", self.path("out"), check=0)
+        for name, data in files.items():
+            self.assertEqual(read(self.path("out", name)), data)
+
+    def test_control_characters_in_names_are_escaped(self):
+        archive = self.path("ctl.vya")
+        craft_archive(archive, [("tab\there", b"t"), ("plain", b"p"), ("line\nfeed", b"l"),
+                                ("esc\x1b[2Jname", b"\xee\xee\xee"), ("bell\x07x", b"b")])
+        data = bytearray(read(archive))
+        data[data.find(b"\xee\xee\xee")] ^= 0x01  # damaged, so its name appears in a message too
+        write(archive, bytes(data))
+        shown = [b"tab\\there", b"plain", b"line\\nfeed", b"esc\\e[2Jname", b"bell\\x07x"]
+        for args in (["list"], ["list", "--long"], ["test"], ["extract", "-C", self.path("out")]):
+            with self.subTest(args=args):
+                result = run(*args, archive)
+                output = result.stdout + result.stderr
+                for raw in (b"\x1b", b"\x07", b"\t", b"line\nfeed"):
+                    self.assertNotIn(raw, output)
+                if args[0] != "extract":
+                    for name in shown:
+                        self.assertIn(name, output)
+        self.assertIn(b"esc\\e[2Jname: damaged", run("test", archive).stderr)
+        self.assertEqual(read(self.path("out", "line\nfeed")), b"l")  # restored under its own name
+        result = run("cat", archive, "no\x1bsuch")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"no\\esuch: not in the archive", result.stderr)
+
+
 class BatchWriteTest(VyarcCase):
     def test_ten_thousand_files_one_rewrite(self):
         src = self.path("many")
