@@ -46,8 +46,12 @@ unsigned VyArchive::GetFileData(VyArchiveDataHeader* entry, void** out, const ch
         return 0;
     }
     VyFE_WriteLogEntry("INFO: Daten von '%s' werden geladen.\t\t\tVyArchive.GetFileData", entry->name ? entry->name : "");
-    // an empty object has no content to hand out
-    if (entry->decodedSize == 0) return 0;
+    // An empty object has no content to hand out. Stored bytes that decode to
+    // nothing are impossible (no coder codes empty content), so they mean damage.
+    if (entry->decodedSize == 0) {
+        if (entry->storedSize != 0) ReportDamagedObject(entry->name);
+        return 0;
+    }
 
     auto* stored = static_cast<uint8_t*>(std::malloc(entry->storedSize != 0 ? entry->storedSize : 1));
     if (stored == nullptr) {

@@ -275,8 +275,15 @@ VyResult VyFile::Read(void* pOut, int count) {
         }
         // Every read positions the handle itself: sub-files share it.
         VyFileHandle handle = static_cast<VyFileHandle>(m_data);
-        VyPlatform::SeekStream(handle, m_cursor);
-        VyPlatform::ReadStream(handle, pOut, static_cast<std::size_t>(count));
+        const std::size_t wanted = static_cast<std::size_t>(count);
+        const std::size_t got = VyPlatform::SeekStream(handle, m_cursor) ? VyPlatform::ReadStream(handle, pOut, wanted) : 0;
+        // The file may have shrunk since it was opened: the caller's buffer
+        // would hold stale bytes, so a short read is an error.
+        if (got != wanted) {
+            VyFE_WriteLogEntry("FEHLER: Es konnten nur '%u' von '%i' Bytes gelesen werden.\t\t\tVyFile.Read",
+                               static_cast<unsigned>(got), count);
+            return VyResultError;
+        }
     } else {
         VyFE_WriteLogEntry("FEHLER: Unbekannter Fehler.\t\t\tVyFile.Read");
         return VyResultError;

@@ -113,6 +113,15 @@ VyResult VyFile::OpenCompressedFile(const char* name, bool verify) {
         return result;
     }
 
+    // The content becomes a memory file, so it cannot be longer than one may be;
+    // refused before anything is allocated for it.
+    if (header.decodedSize > VyFileMaxMemorySize) {
+        VyPlatform::CloseStream(probe);
+        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' ist zu groß (%u Bytes entpackt, höchstens 1GB).\t\t\tVyFile.OpenFile",
+                           shownName.c_str(), static_cast<unsigned>(header.decodedSize));
+        ResetFields();
+        return VyResultError;
+    }
     // the header must describe what the file really holds
     const bool coded = (header.format & (VyFormatHuffman | VyFormatLZJ)) != 0;
     const bool sizesFit = header.storedSize <= length - kCompressedHeaderSize &&

@@ -147,6 +147,25 @@ TEST_F(ArchiveObjectTest, UndecodableBytesAreReportedAsDamaged) {
     EXPECT_EQ(CountInLog("FEHLER: Die Datei 'coded' ist beschädigt worden!"), 1u);
 }
 
+// No coder turns stored bytes into nothing, so an entry with stored bytes and
+// a decoded size of 0 is damaged, while a truly empty object is not.
+TEST_F(ArchiveObjectTest, StoredBytesDecodingToNothingAreReportedAsDamaged) {
+    ASSERT_EQ(Write("coded", RepetitiveBytes(4000), VyFormatLZJ), VyResultOk);
+    const char nothing = 0;
+    ASSERT_EQ(archive.WriteFile("empty", nullptr, &nothing, 0, VyFormatLZJ), VyResultOk);
+    const uint32_t index = archive.IndexOf(archive.FindFile("coded", true));
+    archive.Close();
+    Bytes bytes = ReadBytes(Native("obj.vya"));
+    vyfe::archive::WriteU32(bytes.data() + VyArchiveHeaderSize + index * VyArchiveEntrySize + 30, 0);
+    WriteBytes(Native("obj.vya"), bytes);
+    ASSERT_EQ(archive.Open(Lib("obj.vya").c_str()), VyResultOk);
+    EXPECT_TRUE(ReadObject(archive, "empty").empty());
+    EXPECT_EQ(Boxes().okBoxes, 0);
+    EXPECT_TRUE(ReadObject(archive, "coded", nullptr, false).empty());
+    EXPECT_EQ(Boxes().okBoxes, 1);
+    EXPECT_EQ(CountInLog("FEHLER: Die Datei 'coded' ist beschädigt worden!"), 1u);
+}
+
 TEST_F(ArchiveObjectTest, CreatingReadStoresZeroBytes) {
     void* block = archive.GetFileData("new\\zeros", 16u, nullptr, false);
     ASSERT_NE(block, nullptr);

@@ -110,6 +110,37 @@ TEST_F(CompressedFileTest, DamagedHeadersAreRefused) {
     }
 }
 
+// The content of a compressed file becomes a memory file, so a header
+// declaring more than a memory file may hold is refused before anything is
+// reserved; a length within the limit that the stored block cannot give is
+// refused by the decoder, also before reserving it.
+TEST_F(CompressedFileTest, DeclaredLengthsBeyondTheLimitOrTheBlockAreRefused) {
+    ASSERT_EQ(Save(RepetitiveBytes(10000), Lib("good.vff"), VyFormatLZJ), VyResultOk);
+    const Bytes good = ReadBytes(Native("good.vff"));
+    struct Case {
+        const char* what;
+        uint32_t decoded;
+        const char* logged;
+    } cases[] = {
+        {"largest length", 0xFFFFFFFFu,
+         "big.vff' ist zu groß (4294967295 Bytes entpackt, höchstens 1GB).\t\t\tVyFile.OpenFile"},
+        {"one byte above the limit", VyFileMaxMemorySize + 1,
+         "big.vff' ist zu groß (1073741825 Bytes entpackt, höchstens 1GB).\t\t\tVyFile.OpenFile"},
+        {"within the limit, beyond the block", VyFileMaxMemorySize,
+         "FEHLER: Die komprimierten Daten enden vorzeitig, es kann nicht dekomprimiert werden."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file = good;
+        WriteU32(file.data() + 12, c.decoded);
+        WriteBytes(Native("big.vff"), file);
+        VyResult result = VyResultOk;
+        EXPECT_TRUE(Load(Lib("big.vff"), true, &result).empty());
+        EXPECT_EQ(result, VyResultError);
+        EXPECT_EQ(CountInLog(c.logged), 1u);
+    }
+}
+
 TEST_F(CompressedFileTest, PlainFilesOpenAsTheyAre) {
     WriteBytes(Native("plain.txt"), TextBytes("just text"));
     VyResult result = VyResultError;

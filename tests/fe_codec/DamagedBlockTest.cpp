@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+
 using namespace codectest;
 
 namespace {
@@ -127,6 +134,67 @@ TEST(DamagedBlocks, ZeroLengthOutputNeedsNoData) {
     EXPECT_EQ(HuffmanDecompress(block, 0), Bytes{});
     const Bytes lzj = *LZJCompress(EnglishLikeText(1000, 1));
     EXPECT_EQ(LZJDecompress(lzj, 0), Bytes{});
+}
+
+// Caps this process's address space at what it uses now plus 512 MiB, so
+// reserving a gigabyte fails (under the sanitizers as well).
+void CapAddressSpace() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    unsigned long long usedKiB = 0;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0) usedKiB = std::strtoull(line.c_str() + 7, nullptr, 10);
+    const rlim_t cap = static_cast<rlim_t>((usedKiB + 512ull * 1024) * 1024);
+    const rlimit limit{cap, cap};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) std::exit(2);
+}
+
+// A header can declare any length; what the data of a block can give is
+// bounded (one byte per bit of the shortest byte code, 2^L + 1 bytes per
+// reference). A length beyond that is refused before the output block is
+// reserved: run in a child whose address space could not hold it.
+TEST(DamagedBlocksDeathTest, LengthsTheDataCannotGiveAreRefusedWithoutReservingThem) {
+    struct Case {
+        const char* what;
+        bool lzj;
+        Bytes block;
+        uint32_t length;
+    };
+    const Case cases[] = {
+        {"huffman, largest length", false, *HuffmanCompress(EnglishLikeText(5000, 3)), 0xFFFFFFFFu},
+        {"huffman, one gigabyte", false, *HuffmanCompress(EnglishLikeText(5000, 3)), 1u << 30},
+        {"lzj, largest length", true, *LZJCompress(Runs(20000, 4)), 0xFFFFFFFFu},
+        {"lzj, one gigabyte", true, *LZJCompress(EnglishLikeText(20000, 5)), 1u << 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                CapAddressSpace();
+                TakeLogMessages();
+                const auto out = c.lzj ? LZJDecompress(c.block, c.length) : HuffmanDecompress(c.block, c.length);
+                std::exit(!out && TakeLogMessages() == std::vector<std::string>{kTruncated} ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// The bound is exact for a block whose codes are all one bit long: every
+// data bit is one byte, and one byte more cannot be there.
+TEST(DamagedBlocks, TheLengthBoundLetsEveryRealBlockThrough) {
+    Bytes twoValues = RandomBytes(4000, 6);
+    for (uint8_t& b : twoValues) b = static_cast<uint8_t>('a' + (b & 1));
+    const Bytes block = *HuffmanCompress(twoValues);
+    EXPECT_EQ(HuffmanDecompress(block, 4000), twoValues);
+    const size_t dataBits = (block.size() - 6) * 8;  // header 3, tree 19 bits, data from byte 6
+    ASSERT_EQ(dataBits, 4000u);
+    TakeLogMessages();
+    EXPECT_FALSE(HuffmanDecompress(block, 4001));
+    EXPECT_EQ(TakeLogMessages(), std::vector<std::string>{kTruncated});
+    for (const Bytes& input : {EnglishLikeText(30000, 7), Runs(30000, 8), Skewed(30000), Periodic(30000, 77, 9)}) {
+        EXPECT_EQ(LZJDecompress(*LZJCompress(input), 30000), input);
+        EXPECT_EQ(HuffmanDecompress(*HuffmanCompress(input), 30000), input);
+    }
 }
 
 }  // namespace

@@ -93,6 +93,27 @@ TEST_F(VirtualFile, ReadingSeekingAndTheEndOfTheFile) {
     EXPECT_EQ(file.GetMode(), 0u);
 }
 
+// A disk file that shrinks after opening must not hand out whatever the
+// caller's buffer held before: the read fails and says so in the log book.
+TEST_F(VirtualFile, AFileThatShrankAfterOpeningFailsTheRead) {
+    fetest::WriteWholeFile("shrinks.bin", "0123456789");
+    VyFile file;
+    ASSERT_EQ(file.OpenFile("shrinks.bin", VyFileModeRead), VyResultOk);
+    fs::resize_file("shrinks.bin", 4);
+    char buffer[10];
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(file.Read(buffer, 10), VyResultError);
+    EXPECT_TRUE(Logged("FEHLER: Es konnten nur '4' von '10' Bytes gelesen werden.\t\t\tVyFile.Read"));
+    EXPECT_EQ(file.GetCursor(), 0u);  // a failed read leaves the cursor
+    EXPECT_EQ(file.Seek(6, VyVFileSeekBegin), VyResultOk);
+    EXPECT_EQ(file.Read(buffer, 2), VyResultError);  // wholly past the new end
+    EXPECT_TRUE(Logged("FEHLER: Es konnten nur '0' von '2' Bytes gelesen werden.\t\t\tVyFile.Read"));
+    EXPECT_EQ(file.Seek(0, VyVFileSeekBegin), VyResultOk);
+    EXPECT_EQ(file.Read(buffer, 4), VyResultOk);  // what is still there reads as before
+    EXPECT_EQ(std::string(buffer, 4), "0123");
+    file.CloseFile();
+}
+
 TEST_F(VirtualFile, CopyModeReadsFromMemory) {
     fetest::WriteWholeFile("copy.bin", "abcdef");
     VyFile file;

@@ -537,9 +537,10 @@ class DamageTest(VyarcCase):
         self.assertEqual(read(self.path("zero.vya")), b"")
 
 
-def craft_archive(path, top_level):
-    """Writes an archive by hand. top_level: list of (name, content or dict of
-    children) in descending byte order; dict values make directories."""
+def craft_archive(path, top_level, years=None):
+    """Writes an archive by hand. top_level: list of (name, content or list of
+    children) in descending byte order; list values make directories.
+    years: optional write year per file name (default 2024)."""
     entries = []  # [name, flags, content, children_index_list]
 
     def add_level(items):
@@ -572,7 +573,8 @@ def craft_archive(path, top_level):
             content = e["value"]
             flags, stored, offset, checksum = 0, len(content), position + len(data), fnv64(content)
             data += content
-        date = struct.pack("<BBBBHH", 0, 0, 12, 1, 1, 2024)
+        year = (years or {}).get(e["name"].decode("utf-8", "surrogateescape"), 2024)
+        date = struct.pack("<BBBBHH", 0, 0, 12, 1, 1, year)
         table += struct.pack("<IH8sIIIIIIII4sII", len(e["name"]), flags, date, stored, 0, e["right"], offset,
                              stored, 0, 0, 0, b"\0" * 4, checksum & 0xFFFFFFFF, checksum >> 32)
     with open(path, "wb") as f:
@@ -615,6 +617,143 @@ class SafeExtractionTest(VyarcCase):
         self.assertEqual(result.returncode, 1)
         self.assertIn(b"link", result.stderr)
         self.assertEqual(os.listdir(outside), [])
+
+
+def patch_entry(archive, name, offset, fmt, value):
+    """Overwrites one field of the table entry of the file object called name."""
+    data = bytearray(read(archive))
+    table_size, = struct.unpack_from("<I", data, 6)
+    count = table_size // 58
+    position = 14 + table_size
+    for index in range(count):
+        length, = struct.unpack_from("<I", data, 14 + index * 58)
+        if data[position:position + length] == name:
+            struct.pack_into(fmt, data, 14 + index * 58 + offset, value)
+            write(archive, bytes(data))
+            return
+        position += length
+    raise AssertionError(f"no entry {name!r}")
+
+
+class HostileInputTest(VyarcCase):
+    """Sizes, lengths and times taken from files are checked, never trusted."""
+
+    def test_unpack_refuses_a_declared_length_beyond_the_limit(self):
+        write(self.path("in"), text_bytes(150_000, 30))
+        run("pack", "--lzj", self.path("in"), self.path("packed"), check=0)
+        for decoded in (0xFFFFFFFF, (1 << 30) + 1):
+            with self.subTest(decoded=decoded):
+                data = bytearray(read(self.path("packed")))
+                struct.pack_into("<I", data, 12, decoded)
+                write(self.path("huge"), bytes(data))
+                started = time.monotonic()
+                result = run("unpack", self.path("huge"), self.path("out"))
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(b"huge (decoded): larger than", result.stderr)
+                self.assertLess(time.monotonic() - started, 5)
+                self.assertFalse(os.path.exists(self.path("out")))
+
+    def test_coded_object_decoding_to_nothing_is_damaged(self):
+        self.make_tree(self.path("src"), {"coded.txt": text_bytes(5000, 31), "empty": b""})
+        archive = self.path("z.vya")
+        run("create", archive, "src", cwd=self.dir, check=0)
+        patch_entry(archive, b"coded.txt", 30, "<I", 0)  # the decoded size
+        result = run("test", archive)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"src/coded.txt: damaged", result.stderr)
+        self.assertIn(b"src/empty: OK", result.stdout)
+        result = run("extract", archive, "-C", self.path("out"))
+        self.assertEqual(result.returncode, 1)
+        self.assertFalse(os.path.exists(self.path("out", "src", "coded.txt")))
+        self.assertEqual(read(self.path("out", "src", "empty")), b"")
+
+    def test_empty_file_packs_and_unpacks(self):
+        write(self.path("empty"), b"")
+        env = {"VYARC_PASSWORD": "pw"}
+        for options in (["--lzj"], ["--huffman"], ["--plain"], ["--encrypt"]):
+            with self.subTest(options=options):
+                packed, out = self.path("packed" + options[0]), self.path("out" + options[0])
+                run("pack", *options, self.path("empty"), packed, env_extra=env, check=0)
+                run("unpack", packed, out, env_extra=env, check=0)
+                self.assertEqual(read(out), b"")
+
+    def test_write_times_beyond_the_clocks_are_clamped(self):
+        archive = self.path("t.vya")
+        craft_archive(archive, [("late", b"year 40000"), ("early", b"year 1700"), ("before", b"year 1500")],
+                      years={"late": 40000, "early": 1700, "before": 1500})
+        started = time.time()
+        run("extract", archive, "-C", self.path("out"), check=0)
+        year_2200 = 7_258_118_400
+        self.assertGreater(os.stat(self.path("out", "late")).st_mtime, year_2200)
+        self.assertLess(os.stat(self.path("out", "early")).st_mtime, 0)
+        # a year before 1601 is no valid date: the file keeps its own time
+        self.assertGreaterEqual(os.stat(self.path("out", "before")).st_mtime, started - 5)
+
+    def test_file_times_beyond_the_clocks_are_clamped_on_create(self):
+        write(self.path("src", "late"), b"far future")
+        year_2400 = 13_569_465_600
+        try:
+            os.utime(self.path("src", "late"), (year_2400, year_2400))
+        except OSError:
+            self.skipTest("the file system cannot hold the year 2400")
+        if os.stat(self.path("src", "late")).st_mtime < year_2400 - 86400:
+            self.skipTest("the file system cannot hold the year 2400")
+        run("create", self.path("t.vya"), "src", cwd=self.dir, check=0)
+        line = [l for l in self.long_listing(self.path("t.vya")).splitlines() if l.endswith("src/late")][0]
+        year = int(line.split()[3][:4])
+        self.assertGreaterEqual(year, 2262)
+
+
+class NamesTest(VyarcCase):
+    """Names from archives are restored whole and printed safely."""
+
+    def test_long_paths_are_never_cut(self):
+        first, second = "d" * 250, "e" * 250
+        archive = self.path("long.vya")
+        craft_archive(archive, [(first, [(second, [("f" * 9 + "2", b"two"), ("f" * 9 + "1", b"one")])]),
+                                ("c" * 300, b"name too long for the file system")])
+        names = self.listing(archive)
+        self.assertIn(f"{first}/{second}/fffffffff1", names)
+        self.assertIn(f"{first}/{second}/fffffffff2", names)
+        result = run("extract", archive, "-C", self.path("out"))
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(read(self.path("out", first, second, "fffffffff1")), b"one")
+        self.assertEqual(read(self.path("out", first, second, "fffffffff2")), b"two")
+        self.assertIn(b"c" * 300, result.stderr)
+        self.assertEqual(sorted(os.listdir(self.path("out"))), [first])
+
+    def test_colons_are_ordinary_characters(self):
+        files = {"a:b.txt": b"colon inside", "C:/drive.txt": b"looks like a drive", "x/y:": b"colon last"}
+        self.make_tree(self.path("src"), files)
+        archive = self.path("colon.vya")
+        run("create", archive, "a:b.txt", "C:", "x", cwd=self.path("src"), check=0)
+        run("test", archive, check=0)
+        run("extract", archive, "-C", self.path("out"), check=0)
+        for name, data in files.items():
+            self.assertEqual(read(self.path("out", name)), data)
+
+    def test_control_characters_in_names_are_escaped(self):
+        archive = self.path("ctl.vya")
+        craft_archive(archive, [("tab\there", b"t"), ("plain", b"p"), ("line\nfeed", b"l"),
+                                ("esc\x1b[2Jname", b"\xee\xee\xee"), ("bell\x07x", b"b")])
+        data = bytearray(read(archive))
+        data[data.find(b"\xee\xee\xee")] ^= 0x01  # damaged, so its name appears in a message too
+        write(archive, bytes(data))
+        shown = [b"tab\\there", b"plain", b"line\\nfeed", b"esc\\e[2Jname", b"bell\\x07x"]
+        for args in (["list"], ["list", "--long"], ["test"], ["extract", "-C", self.path("out")]):
+            with self.subTest(args=args):
+                result = run(*args, archive)
+                output = result.stdout + result.stderr
+                for raw in (b"\x1b", b"\x07", b"\t", b"line\nfeed"):
+                    self.assertNotIn(raw, output)
+                if args[0] != "extract":
+                    for name in shown:
+                        self.assertIn(name, output)
+        self.assertIn(b"esc\\e[2Jname: damaged", run("test", archive).stderr)
+        self.assertEqual(read(self.path("out", "line\nfeed")), b"l")  # restored under its own name
+        result = run("cat", archive, "no\x1bsuch")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"no\\esuch: not in the archive", result.stderr)
 
 
 class BatchWriteTest(VyarcCase):

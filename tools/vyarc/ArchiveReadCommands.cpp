@@ -8,6 +8,7 @@
 #include "ObjectReader.h"
 #include "PasswordSource.h"
 #include "ProgressBar.h"
+#include "ShownName.h"
 #include "ToolErrors.h"
 
 #include <cstdio>
@@ -31,11 +32,11 @@ void PrintLongListing(const std::vector<EntryInfo>& entries) {
         std::string written = FormatFileDate(entry.writeTime);
         if (entry.directory) {
             std::printf("%12s %12s  %-17s %-19s  %s\n", "-", "-", "dir", written.c_str(),
-                        DisplayPath(entry).c_str());
+                        ShownName(DisplayPath(entry)).c_str());
             continue;
         }
         std::printf("%12u %12u  %-17s %-19s  %s\n", entry.decodedSize, entry.storedSize, FormatName(entry).c_str(),
-                    written.c_str(), entry.path.c_str());
+                    written.c_str(), ShownName(entry.path).c_str());
         decoded += entry.decodedSize;
         stored += entry.storedSize;
         ++files;
@@ -106,7 +107,7 @@ int RunList(CommandContext& context) {
     if (context.options.longListing) {
         PrintLongListing(entries);
     } else {
-        for (const EntryInfo& entry : entries) std::printf("%s\n", DisplayPath(entry).c_str());
+        for (const EntryInfo& entry : entries) std::printf("%s\n", ShownName(DisplayPath(entry)).c_str());
     }
     std::fflush(stdout);
     return ExitOk;
@@ -167,7 +168,7 @@ int RunTest(CommandContext& context) {
                 ReadObject(session, entry, context.passwords, context.messageBoxes);
                 if (!options.quiet) {
                     progress.Clear();
-                    std::printf("%s: OK\n", entry.path.c_str());
+                    std::printf("%s: OK\n", ShownName(entry.path).c_str());
                 }
             } catch (const CommandFailure& failure) {
                 progress.Clear();
@@ -179,12 +180,12 @@ int RunTest(CommandContext& context) {
         progress.Advance(1, entry.directory ? 0 : entry.decodedSize);
     }
     if (damaged == 0) {
-        std::printf("No errors in %s (%llu objects).\n", session.Name().c_str(),
+        std::printf("No errors in %s (%llu objects).\n", ShownName(session.Name()).c_str(),
                     static_cast<unsigned long long>(files));
         return ExitOk;
     }
     std::printf("%llu of %llu objects in %s are damaged or unreadable.\n", static_cast<unsigned long long>(damaged),
-                static_cast<unsigned long long>(files), session.Name().c_str());
+                static_cast<unsigned long long>(files), ShownName(session.Name()).c_str());
     return ExitFailure;
 }
 

@@ -43,6 +43,23 @@ void RefuseNonArchive(const std::string& path) {
         throw CommandFailure(path + ": not a vyarc archive");
 }
 
+// The full path of an entry through the parent links the iteration set up.
+// Built here rather than by the library, whose path buffer cuts long paths
+// short: two long names differing only at their end would become one.
+std::string FullLibraryPath(VyArchive& archive, const VyArchiveDataHeader& entry) {
+    const VyArchiveDataHeader* tree = archive.GetTree();
+    const std::uint32_t count = archive.GetNumEntries();
+    std::vector<const char*> names{entry.name != nullptr ? entry.name : ""};
+    for (std::uint32_t dir = entry.parent; dir < count && names.size() <= count; dir = tree[dir].parent)
+        names.push_back(tree[dir].name != nullptr ? tree[dir].name : "");
+    std::string path;
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        if (name != names.rbegin()) path += '\\';
+        path += *name;
+    }
+    return path;
+}
+
 }  // namespace
 
 std::string ToLibraryPath(const std::string& objectPath) {
@@ -142,13 +159,11 @@ VyArchiveDataHeader* ArchiveSession::Find(const std::string& objectPath) {
 
 std::vector<EntryInfo> ArchiveSession::Entries() {
     std::vector<EntryInfo> list;
-    char pathBuffer[512];
     for (auto it = archive_->BeginIterator(); it != archive_->EndIterator(); ++it) {
         VyArchiveDataHeader* entry = *it;
         if (entry->IsPlaceholder()) continue;
-        if (archive_->GetFilePath(entry, pathBuffer) == nullptr) continue;
         EntryInfo info;
-        info.libraryPath = pathBuffer;
+        info.libraryPath = FullLibraryPath(*archive_, *entry);
         info.path = info.libraryPath;
         std::replace(info.path.begin(), info.path.end(), '\\', '/');
         info.index = archive_->IndexOf(entry);

@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "FileIo.h"
 #include "PasswordSource.h"
+#include "ShownName.h"
 #include "ToolErrors.h"
 
 #include <VyFileEngine/VyArith.h>
@@ -116,7 +117,7 @@ int RunHash(CommandContext& context) {
         try {
             Bytes data = ReadWholeFile(name);
             std::uint64_t hash = VyFE_CreateHash64(data.data(), static_cast<int>(data.size()));
-            std::printf("%016" PRIx64 "  %s\n", hash, name.c_str());
+            std::printf("%016" PRIx64 "  %s\n", hash, ShownName(name).c_str());
         } catch (const CommandFailure& failure) {
             ReportError(failure.what());
             status = ExitFailure;

@@ -24,9 +24,22 @@ std::vector<std::string> SplitAtSeparators(const std::string& path) {
     return parts;
 }
 
+// Drive letters and the ':' of alternate streams exist only on Windows;
+// elsewhere ':' is an ordinary character of file names.
+#if defined(_WIN32)
+constexpr bool kColonIsSpecial = true;
+#else
+constexpr bool kColonIsSpecial = false;
+#endif
+
 bool HasDriveLetter(const std::string& path) {
-    return path.size() >= 2 && path[1] == ':' &&
+    return kColonIsSpecial && path.size() >= 2 && path[1] == ':' &&
            ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+bool HasForbiddenCharacter(const std::string& component) {
+    if (component.find('\0') != std::string::npos) return true;
+    return kColonIsSpecial && component.find(':') != std::string::npos;
 }
 
 }  // namespace
@@ -57,7 +70,7 @@ ObjectPathCheck CheckObjectPath(const std::string& objectPath) {
             check.reason = "empty or '.' component";
             return check;
         }
-        if (part.find('\0') != std::string::npos || part.find(':') != std::string::npos) {
+        if (HasForbiddenCharacter(part)) {
             check.reason = "character not allowed in a file name";
             return check;
         }

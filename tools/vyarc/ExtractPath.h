@@ -17,7 +17,7 @@ struct ObjectPathCheck {
 };
 
 // Splits an object path at '\' and '/' and refuses names that could leave
-// the target directory. Empty components and "." are refused too: the
+// the target directory (drive letters and ':' only where the system has them). Empty components and "." are refused too: the
 // library never writes them, so they only appear in damaged or crafted
 // archives.
 ObjectPathCheck CheckObjectPath(const std::string& objectPath);

@@ -1,5 +1,6 @@
 #include "FileIo.h"
 
+#include "FileTimes.h"
 #include "ProgressBar.h"
 #include "ToolErrors.h"
 
@@ -105,9 +106,7 @@ FileFacts QueryFile(const fs::path& path) {
     facts.regular = S_ISREG(info.st_mode);
     facts.directory = S_ISDIR(info.st_mode);
     facts.size = static_cast<std::uint64_t>(info.st_size);
-    auto sinceEpoch = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
-    facts.modified = std::chrono::file_clock::from_sys(
-        std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceEpoch)));
+    facts.modified = FileTimeFromUnix(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
 #endif
     return facts;
 }

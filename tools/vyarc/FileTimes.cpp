@@ -1,5 +1,6 @@
 #include "FileTimes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -19,7 +20,40 @@ std::tm LocalBrokenDown(std::time_t seconds) {
     return local;
 }
 
+struct SecondsRange {
+    std::int64_t first;
+    std::int64_t last;
+};
+
+// Whole seconds since 1970 that both clocks hold, with a second to spare at
+// each end for the nanoseconds added to them.
+SecondsRange RepresentableSeconds() {
+    using std::chrono::seconds;
+    using Ticks = std::chrono::system_clock::duration;
+    using FileTicks = fs::file_time_type::duration;
+    const std::int64_t systemFirst = std::chrono::ceil<seconds>(Ticks::min()).count();
+    const std::int64_t systemLast = std::chrono::floor<seconds>(Ticks::max()).count();
+    // where the file clock's zero lies on the system clock
+    const std::int64_t fileEpoch =
+        std::chrono::floor<seconds>(std::chrono::file_clock::to_sys(fs::file_time_type{}).time_since_epoch()).count();
+    const std::int64_t fileFirst = fileEpoch + std::chrono::ceil<seconds>(FileTicks::min()).count();
+    const std::int64_t fileLast = fileEpoch + std::chrono::floor<seconds>(FileTicks::max()).count();
+    return {std::max(systemFirst, fileFirst) + 1, std::min(systemLast, fileLast) - 1};
+}
+
 }  // namespace
+
+fs::file_time_type FileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds) {
+    static const SecondsRange range = RepresentableSeconds();
+    if (seconds < range.first || seconds > range.last) {
+        seconds = std::clamp(seconds, range.first, range.last);
+        nanoseconds = 0;
+    }
+    const auto sinceEpoch = std::chrono::seconds(seconds) + std::chrono::nanoseconds(nanoseconds);
+    const std::chrono::system_clock::time_point system(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceEpoch));
+    return std::chrono::file_clock::from_sys(system);
+}
 
 VyFileDate ToFileDate(fs::file_time_type time) {
     auto system = std::chrono::file_clock::to_sys(time);
@@ -67,9 +101,8 @@ fs::file_time_type FromFileDate(const VyFileDate& date) {
         cachedStart = StartOfHour(date);
         cachedHour = date;
     }
-    std::time_t seconds = cachedStart + date.minute * 60 + date.second;
-    auto system = std::chrono::system_clock::from_time_t(seconds);
-    return std::chrono::file_clock::from_sys(system);
+    const std::int64_t seconds = static_cast<std::int64_t>(cachedStart) + date.minute * 60 + date.second;
+    return FileTimeFromUnix(seconds);
 }
 
 std::string FormatFileDate(const VyFileDate& date) {

@@ -107,8 +107,9 @@ directories as needed and setting each file's modification time from the
 object's write time. Without OBJECT every object is extracted; an OBJECT that
 names a directory extracts everything below it.
 
-Names that would leave DIR (absolute paths, drive letters, ".." components)
-and paths through links already present below DIR are refused with a message;
+Names that would leave DIR (absolute paths, ".." components, and on Windows
+drive letters) and paths through links already present below DIR, as well as
+paths the file system cannot take, are refused with a message;
 the other objects are still extracted, and the exit status is 1. Existing
 files are never overwritten without --force. Objects whose checksum does not
 match are reported and not written.

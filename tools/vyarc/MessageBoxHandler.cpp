@@ -1,5 +1,7 @@
 #include "MessageBoxHandler.h"
 
+#include "ShownName.h"
+
 #include <VyFileEngine/VyMessageBox.h>
 
 #include <cstdio>
@@ -38,7 +40,7 @@ MessageBoxGuard::MessageBoxGuard(bool force) : record_(new MessageBoxRecord) {
 MessageBoxGuard::~MessageBoxGuard() {
     VyFE_SetMessageBoxHandler(record_->previousHandler, nullptr);
     // An alarm that no command picked up must not vanish silently.
-    for (const std::string& alarm : record_->alarms) std::fprintf(stderr, "vyarc: %s\n", alarm.c_str());
+    for (const std::string& alarm : record_->alarms) std::fprintf(stderr, "vyarc: %s\n", ShownName(alarm).c_str());
     delete record_;
 }
 

@@ -8,6 +8,7 @@
 #include <VyFileEngine/VyFile.h>
 #include <VyFileEngine/VyFormat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -45,15 +46,22 @@ unsigned short PackFormat(const Options& options) {
     }
 }
 
-// Reads the format field of a compressed file's header, to know beforehand
-// whether a password is needed. Plain files have no header.
+std::uint32_t LittleEndian32(const unsigned char* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+           (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+// Reads a compressed file's header, to know beforehand whether a password is
+// needed and to refuse content longer than memory may hold before the library
+// reserves it. Plain files have no header.
 bool IsEncryptedCompressedFile(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) throw CommandFailure(path + ": cannot open (" + SystemReason(errno) + ")");
-    unsigned char head[12] = {};
+    unsigned char head[16] = {};
     std::size_t got = std::fread(head, 1, sizeof head, file);
     std::fclose(file);
     if (got < sizeof head || std::memcmp(head, "VyFF1\0", 6) != 0) return false;
+    CheckObjectSize(path + " (decoded)", LittleEndian32(head + 12));
     unsigned format = head[10] | (head[11] << 8);
     return (format & VyFormatEncrypted) != 0;
 }
@@ -84,7 +92,10 @@ int RunPack(CommandContext& context) {
     {
         OpenVyFile content;
         // The library works on its own copy, which the save encrypts in place.
-        if (content.file.OpenMemory(data.data(), static_cast<unsigned>(data.size()), true) != VyResultOk)
+        // It wants a block even for no content, which an empty vector lacks.
+        unsigned char none = 0;
+        void* block = data.empty() ? &none : data.data();
+        if (content.file.OpenMemory(block, static_cast<unsigned>(data.size()), true) != VyResultOk)
             throw CommandFailure(input + ": the library cannot take the content");
         content.file.CloseFile(target.c_str(), PackFormat(options));
     }
@@ -108,7 +119,14 @@ int RunUnpack(CommandContext& context) {
     const std::string* password = nullptr;
     if (IsEncryptedCompressedFile(input)) password = &context.passwords.ForReading(input);
     std::string name = LibraryName(input, password);
-    CheckObjectSize(input, fs::file_size(input));
+    const std::uint64_t inputSize = fs::file_size(input);
+    CheckObjectSize(input, inputSize);
+    if (inputSize == 0) {
+        // An empty file is plain content of nothing (what pack writes for an
+        // empty input); the library opens no empty file for reading.
+        WriteWholeFile(output, nullptr, 0, options.force);
+        return ExitOk;
+    }
 
     OpenVyFile content;
     VyResult opened = content.file.OpenCompressedFile(name.c_str(), true);

@@ -5,6 +5,7 @@
 #include "HelpText.h"
 #include "MessageBoxHandler.h"
 #include "PasswordSource.h"
+#include "ShownName.h"
 #include "ToolErrors.h"
 
 #include <VyFileEngine/VyResult.h>
@@ -89,7 +90,8 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-void ReportError(const std::string& message) { std::fprintf(stderr, "vyarc: %s\n", message.c_str()); }
+// Messages name files and objects; no name may reach the terminal raw.
+void ReportError(const std::string& message) { std::fprintf(stderr, "vyarc: %s\n", ShownName(message).c_str()); }
 
 }  // namespace vyarc
 

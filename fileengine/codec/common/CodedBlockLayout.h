@@ -17,6 +17,12 @@ inline const uint8_t* CodedDataBegin(const uint8_t* block, uint32_t blockLength,
     return dataStart < blockLength ? block + dataStart : block + blockLength;
 }
 
+// Number of coded data bits a block read from outside holds.
+inline uint64_t CodedDataBits(uint32_t blockLength, uint32_t treeStart, uint32_t treeBits) {
+    const uint64_t dataStart = CodedDataStart(treeStart, treeBits);
+    return dataStart < blockLength ? (blockLength - dataStart) * uint64_t{8} : 0;
+}
+
 // Sizes of a block whose coded data of dataBits bits starts at dataStart.
 struct CodedBlockSize {
     uint64_t running;  // completed bytes only, as counted while coding

@@ -98,4 +98,21 @@ bool ReadCodeTree(const uint8_t* data, size_t size, CodeTreeStyle style, DecodeT
     return true;
 }
 
+ShortestCodes FindShortestCodes(const DecodeTree& tree) {
+    // nodes are stored in pre-order, so a parent always comes before its children
+    uint32_t depth[kMaxTreeNodes] = {};
+    ShortestCodes shortest;
+    for (int index = 0; index < tree.nodeCount; ++index) {
+        const DecodeNode& node = tree.nodes[index];
+        if (!node.IsLeaf()) {
+            for (int16_t child : node.child)
+                if (child != kNoNode) depth[child] = depth[index] + 1;
+            continue;
+        }
+        if (node.symbol == kBackReferenceSymbol) shortest.backReference = depth[index];
+        else if (shortest.byteValue == 0 || depth[index] < shortest.byteValue) shortest.byteValue = depth[index];
+    }
+    return shortest;
+}
+
 }  // namespace vyfe::codec

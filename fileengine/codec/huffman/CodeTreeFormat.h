@@ -43,4 +43,13 @@ struct DecodeTree {
 bool ReadCodeTree(const uint8_t* data, size_t size, CodeTreeStyle style, DecodeTree& tree,
                   uint32_t& bitCount);
 
+// Code lengths that bound what a block's data can yield: the shortest code of
+// a byte value and the code of the back-reference symbol (0 when the tree has
+// no such leaf). Only meaningful for trees of at least two leaves.
+struct ShortestCodes {
+    uint32_t byteValue = 0;
+    uint32_t backReference = 0;
+};
+ShortestCodes FindShortestCodes(const DecodeTree& tree);
+
 }  // namespace vyfe::codec

@@ -36,6 +36,13 @@ bool DecodeBytes(const HuffmanDecodeTable& table, LsbBitReader& reader, uint8_t*
     return !reader.Exhausted();
 }
 
+// Every byte takes at least the shortest code, so the data bits bound the
+// length a block can give. Checked before the output block is allocated: a
+// header cannot make the decoder reserve memory its data could never fill.
+bool LengthFitsData(const DecodeTree& tree, uint64_t dataBits, uint32_t length) {
+    return length <= dataBits / FindShortestCodes(tree).byteValue;
+}
+
 }  // namespace
 }  // namespace vyfe::codec
 
@@ -54,11 +61,17 @@ unsigned char* VyHuffmanDecompress(const unsigned char* pIn, uint32_t uCompresse
         VyFE_WriteLogEntry(msg::kBrokenTree);
         return nullptr;
     }
+    if (uUncompressedLength == 0) return AllocateDecodedBlock(0);
+    if (tree->leafCount < 2) {  // a lone leaf has no code to read
+        VyFE_WriteLogEntry(msg::kBrokenTree);
+        return nullptr;
+    }
+    if (!LengthFitsData(*tree, CodedDataBits(uCompressedLength, kHuffmanTreeStart, treeBits), uUncompressedLength)) {
+        VyFE_WriteLogEntry(msg::kDataTruncated);
+        return nullptr;
+    }
     uint8_t* out = AllocateDecodedBlock(uUncompressedLength);
     if (!out) return nullptr;
-    if (uUncompressedLength == 0) return out;
-    if (tree->leafCount < 2) return DiscardDecodedBlock(out, msg::kBrokenTree);  // a lone leaf has no code to read
-
     LsbBitReader reader(CodedDataBegin(pIn, uCompressedLength, kHuffmanTreeStart, treeBits), pIn + uCompressedLength);
     const HuffmanDecodeTable table(*tree);
     if (!DecodeBytes(table, reader, out, uUncompressedLength)) return DiscardDecodedBlock(out, msg::kDataTruncated);

@@ -11,6 +11,7 @@
 #include <VyFileEngine/VyLZJ.h>
 #include <VyFileEngine/VyResult.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -62,6 +63,21 @@ DecodeStatus DecodeItems(const HuffmanDecodeTable& table, LsbBitReader& reader, 
     return DecodeStatus::Ok;
 }
 
+// The most bytes the data bits can give, checked before the output block is
+// allocated. A literal gives one byte for at least the shortest byte code; a
+// reference gives at most 2^L + 1 bytes for its code and both fields.
+bool LengthFitsData(const DecodeTree& tree, uint64_t dataBits, uint32_t lengthBits, uint32_t distanceBits,
+                    uint32_t length) {
+    const ShortestCodes codes = FindShortestCodes(tree);
+    uint64_t most = codes.byteValue != 0 ? dataBits / codes.byteValue : 0;
+    if (codes.backReference != 0) {
+        const uint64_t referenceBytes = (uint64_t{1} << lengthBits) + 1;
+        const uint64_t referenceBits = codes.backReference + lengthBits + distanceBits;
+        most = std::max(most, dataBits * referenceBytes / referenceBits);
+    }
+    return length <= most;
+}
+
 }  // namespace
 }  // namespace vyfe::codec::lzj
 
@@ -80,10 +96,18 @@ unsigned char* VyLZJDecompress(const unsigned char* pIn, uint32_t uCompressedLen
         VyFE_WriteLogEntry(msg::kBrokenTree);
         return nullptr;
     }
+    if (uUncompressedLength == 0) return AllocateDecodedBlock(0, kCopySlack);
+    if (tree->leafCount < 2) {
+        VyFE_WriteLogEntry(msg::kBrokenTree);
+        return nullptr;
+    }
+    if (!LengthFitsData(*tree, CodedDataBits(uCompressedLength, kTreeStart, treeBits), lengthBits, distanceBits,
+                        uUncompressedLength)) {
+        VyFE_WriteLogEntry(msg::kDataTruncated);
+        return nullptr;
+    }
     uint8_t* out = AllocateDecodedBlock(uUncompressedLength, kCopySlack);
     if (!out) return nullptr;
-    if (uUncompressedLength == 0) return out;
-    if (tree->leafCount < 2) return DiscardDecodedBlock(out, msg::kBrokenTree);
 
     LsbBitReader reader(CodedDataBegin(pIn, uCompressedLength, kTreeStart, treeBits), pIn + uCompressedLength);
     const HuffmanDecodeTable table(*tree);
