@@ -617,6 +617,165 @@ class SafeExtractionTest(VyarcCase):
         self.assertEqual(os.listdir(outside), [])
 
 
+def snapshot(root):
+    """Every file below root with its content, and every directory."""
+    found = {}
+    for folder, dirs, files in os.walk(root):
+        for d in dirs:
+            found[os.path.relpath(os.path.join(folder, d), root) + "/"] = None
+        for f in files:
+            found[os.path.relpath(os.path.join(folder, f), root)] = read(os.path.join(folder, f))
+    return found
+
+
+class WriteFailureTest(VyarcCase):
+    """Every writing command in a place where nothing can be written: a full
+    file system, a file-size limit (a full disk without mounting) and a
+    read-only file system. Each must fail naming the file it could not write
+    and leave the place as it was: the archive byte for byte, no partial
+    output and no working files."""
+
+    BIG = text_bytes(150_000, 40)
+    OTHER = text_bytes(60_000, 41)
+    SIZE_LIMIT = 4096  # below every output of the table
+
+    # (command line, the name the message must show); {P} is the place that
+    # cannot be written, {S} a normal directory with the inputs
+    CASES = [
+        (["create", "--force", "{P}/a.vya", "big.txt", "other.txt"], "a.vya"),
+        (["add", "{P}/a.vya", "extra.txt"], "a.vya"),
+        (["delete", "{P}/a.vya", "big.txt"], "a.vya"),
+        (["rename", "{P}/a.vya", "big.txt", "moved.txt"], "a.vya"),
+        (["reformat", "--huffman", "{P}/a.vya", "big.txt"], "a.vya"),
+        (["pack", "--lzj", "{S}/big.txt", "{P}/out.vff"], "out.vff"),
+        (["unpack", "{S}/in.vff", "{P}/out.txt"], "out.txt"),
+        (["encode", "--lzj", "{S}/big.txt", "{P}/out.lzj"], "out.lzj"),
+        (["decode", "--lzj", "--size", str(len(BIG)), "{S}/in.lzj", "{P}/out.txt"], "out.txt"),
+        (["crypt", "{S}/big.txt", "{P}/out.enc"], "out.enc"),
+        (["extract", "{S}/a.vya", "big.txt", "-C", "{P}"], "big.txt"),
+    ]
+
+    def setUp(self):
+        super().setUp()
+        self.mounts = []
+        self.locked = []
+        self.src = self.path("src")
+        write(os.path.join(self.src, "big.txt"), self.BIG)
+        write(os.path.join(self.src, "other.txt"), self.OTHER)
+        write(os.path.join(self.src, "extra.txt"), text_bytes(30_000, 42))
+        run("create", "a.vya", "big.txt", "other.txt", cwd=self.src, check=0)
+        run("pack", "--lzj", "big.txt", "in.vff", cwd=self.src, check=0)
+        run("encode", "--lzj", "big.txt", "in.lzj", cwd=self.src, check=0)
+
+    def tearDown(self):
+        for mount_point in reversed(self.mounts):
+            subprocess.run(["umount", mount_point], capture_output=True)
+        for place in self.locked:
+            os.chmod(place, 0o755)
+        super().tearDown()
+
+    def mount_tmpfs(self, place, size):
+        """A fresh tmpfs at place; False where mounting is not permitted."""
+        if os.geteuid() != 0 or shutil.which("mount") is None:
+            return False
+        result = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size},mode=0755", "tmpfs", place],
+                                capture_output=True)
+        if result.returncode != 0:
+            return False
+        self.mounts.append(place)
+        return True
+
+    def unmount(self, place):
+        if place in self.mounts:
+            subprocess.run(["umount", place], check=True)
+            self.mounts.remove(place)
+
+    def new_place(self, number):
+        place = self.path(f"place{number}")
+        os.makedirs(place)
+        return place
+
+    def fill(self, place):
+        """Writes a filler file until the file system has no room left."""
+        with open(os.path.join(place, "filler"), "wb", buffering=0) as out:
+            for size in (65536, 4096, 512, 1):
+                chunk = b"f" * size
+                try:
+                    while True:
+                        out.write(chunk)
+                except OSError:
+                    pass
+
+    def run_table(self, prepare, limit=None):
+        """Runs every case in a place made by prepare(place) -> None."""
+        def limited():
+            import resource
+            import signal
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+        env = dict(os.environ, VYARC_PASSWORD="fault secret")
+        for number, (args, shown) in enumerate(self.CASES):
+            place = self.new_place(number)
+            shutil.copyfile(os.path.join(self.src, "a.vya"), os.path.join(place, "a.vya"))
+            prepare(place)
+            before = snapshot(place)
+            line = [a.replace("{P}", place).replace("{S}", self.src) for a in args]
+            with self.subTest(command=args[0]):
+                result = subprocess.run([VYARC, *line], capture_output=True, env=env, cwd=self.src, timeout=600,
+                                        preexec_fn=limited if limit is not None else None)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn(shown.encode(), result.stderr)
+                after = snapshot(place)
+                self.assertEqual(sorted(after), sorted(before), "files left behind or removed")
+                self.assertEqual(after, before, "content changed")
+            self.unmount(place)
+
+    def test_full_file_system(self):
+        probe = self.new_place("probe")
+        if not self.mount_tmpfs(probe, "1m"):
+            self.skipTest("mounting a tmpfs is not permitted here (the file-size limit test stands in)")
+        self.unmount(probe)
+
+        def prepare(place):
+            moved = place + ".content"
+            os.rename(place, moved)
+            os.makedirs(place)
+            self.assertTrue(self.mount_tmpfs(place, "1m"))
+            shutil.copyfile(os.path.join(moved, "a.vya"), os.path.join(place, "a.vya"))
+            shutil.rmtree(moved)
+            self.fill(place)
+
+        self.run_table(prepare)
+
+    def test_file_size_limit(self):
+        self.run_table(lambda place: None, limit=self.SIZE_LIMIT)
+
+    def test_read_only_place(self):
+        probe = self.new_place("probe")
+        mounting = self.mount_tmpfs(probe, "1m")
+        if mounting:
+            self.unmount(probe)
+        elif os.geteuid() == 0:
+            self.skipTest("running as root without permission to mount: no place can be made read-only")
+
+        def prepare(place):
+            if mounting:
+                moved = place + ".content"
+                os.rename(place, moved)
+                os.makedirs(place)
+                self.assertTrue(self.mount_tmpfs(place, "1m"))
+                shutil.copyfile(os.path.join(moved, "a.vya"), os.path.join(place, "a.vya"))
+                shutil.rmtree(moved)
+                subprocess.run(["mount", "-o", "remount,ro", place], check=True)
+            else:
+                os.chmod(os.path.join(place, "a.vya"), 0o444)
+                os.chmod(place, 0o555)
+                self.locked.append(place)
+
+        self.run_table(prepare)
+
+
 class BatchWriteTest(VyarcCase):
     def test_ten_thousand_files_one_rewrite(self):
         src = self.path("many")

@@ -53,7 +53,7 @@ void ReformatOne(ArchiveSession& session, const EntryInfo& entry, CommandContext
     VyArchiveDataHeader* current = session.Find(entry.libraryPath);
     if (current == nullptr) throw CommandFailure(entry.path + ": vanished from the archive");
     if (session.Archive().ReformatFile(current, format, oldPassword, newPassword) != VyResultOk)
-        throw CommandFailure(entry.path + ": could not be reformatted");
+        throw CommandFailure(entry.path + ": could not be reformatted in " + session.Name());
 }
 
 }  // namespace
@@ -69,10 +69,11 @@ int RunDelete(CommandContext& context) {
         }
         // Each deletion rewrites the archive; the library takes no batch of them.
         if (session.Archive().DeleteFile(ToLibraryPath(*object).c_str()) != VyResultOk) {
-            ReportError(*object + ": could not be deleted");
+            ReportError(*object + ": could not be deleted from " + session.Name());
             complete = false;
         }
     }
+    session.Close();
     return complete ? ExitOk : ExitFailure;
 }
 
@@ -95,13 +96,14 @@ int RunRename(CommandContext& context) {
     // A rename changes the table in memory only; a batch makes the closing
     // rewrite store it.
     VyArchive& archive = session.Archive();
-    archive.BeginBatchSave();
+    session.BeginBatch();
     VyResult result = archive.RenameFile(session.Find(oldName), newPath.c_str());
     if (result == VyResultOk) {
         // The new entry starts without a time: keep the object's own.
         if (VyArchiveDataHeader* moved = session.Find(newName)) archive.SetWriteTime(moved, writeTime);
     }
-    archive.FinishBatchSave();
+    session.FinishBatch();
+    session.Close();
     if (result == VyResultAlready) throw CommandFailure(newName + ": already in the archive");
     if (result != VyResultOk) throw CommandFailure(oldName + ": could not be renamed");
     return ExitOk;
@@ -141,6 +143,7 @@ int RunReformat(CommandContext& context) {
         }
         progress.Advance(1, 0);
     }
+    session.Close();
     return complete ? ExitOk : ExitFailure;
 }
 

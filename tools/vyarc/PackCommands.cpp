@@ -81,15 +81,19 @@ int RunPack(CommandContext& context) {
     std::string target = LibraryName(partial, password);
 
     Bytes data = ReadWholeFile(input);
+    VyResult saved = VyResultError;
     {
         OpenVyFile content;
         // The library works on its own copy, which the save encrypts in place.
         if (content.file.OpenMemory(data.data(), static_cast<unsigned>(data.size()), true) != VyResultOk)
             throw CommandFailure(input + ": the library cannot take the content");
-        content.file.CloseFile(target.c_str(), PackFormat(options));
+        saved = content.file.CloseFile(target.c_str(), PackFormat(options));
     }
     std::error_code error;
-    if (!fs::exists(partial, error)) throw CommandFailure(output + ": could not be written");
+    if (saved != VyResultOk || !fs::exists(partial, error)) {
+        fs::remove(partial, error);  // never leave a cut file behind
+        throw CommandFailure(output + ": could not be written");
+    }
     fs::rename(partial, output, error);
     if (error) {
         fs::remove(partial, error);
