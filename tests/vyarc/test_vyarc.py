@@ -616,6 +616,26 @@ class SafeExtractionTest(VyarcCase):
         self.assertIn(b"link", result.stderr)
         self.assertEqual(os.listdir(outside), [])
 
+    def test_force_never_writes_through_a_link_to_an_outside_file(self):
+        write(self.path("src", "f.txt"), b"from the archive")
+        archive = self.path("l.vya")
+        run("create", archive, "f.txt", cwd=self.path("src"), check=0)
+        outside = self.path("outside.txt")
+        target = self.path("target")
+        os.makedirs(target)
+        for kind, link in (("hard link", os.link), ("symbolic link", os.symlink)):
+            with self.subTest(kind=kind):
+                write(outside, b"must stay as it is")
+                inside = os.path.join(target, "f.txt")
+                if os.path.lexists(inside):
+                    os.remove(inside)
+                link(outside, inside)
+                run("extract", archive, "-C", target, "--force", check=0)
+                self.assertEqual(read(outside), b"must stay as it is")
+                self.assertEqual(read(inside), b"from the archive")
+                self.assertFalse(os.path.islink(inside))
+                self.assertEqual(os.stat(outside).st_nlink, 1)
+
 
 def snapshot(root):
     """Every file below root with its content, and every directory."""
