@@ -503,6 +503,49 @@ class EncryptedArchiveTest(VyarcCase):
         self.assertIn(b"empty", result.stderr)
         self.assertFalse(os.path.exists(self.archive))
 
+    def test_no_core_dump_while_a_password_is_held(self):
+        """crypt takes the password, then waits for its input on a pipe: from
+        then on the process has a core size limit of 0 and is not dumpable,
+        which the kernel shows by giving the files of its /proc entry to root. Run as an
+        ordinary user (as nobody when the test runs as root), where that
+        difference is visible."""
+        import resource
+        hard = resource.getrlimit(resource.RLIMIT_CORE)[1]
+        switch = {"user": 65534, "group": 65534, "extra_groups": []} if os.geteuid() == 0 else {}
+        os.chmod(self.dir, 0o755)  # the key file must be readable as nobody
+        os.chmod(self.path("key"), 0o644)
+
+        def core_limit_allowed():
+            resource.setrlimit(resource.RLIMIT_CORE, (hard, hard))
+
+        sources = [("environment", [], {"VYARC_PASSWORD": "forest password"}),
+                   ("password file", ["--password-file", self.path("key")], {})]
+        for source, options, env_extra in sources:
+            with self.subTest(source=source):
+                env = dict(os.environ)
+                env.pop("VYARC_PASSWORD", None)
+                env.update(env_extra)
+                process = subprocess.Popen([VYARC, "crypt", *options, "-", self.path("never-written")],
+                                           stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.PIPE, env=env, cwd="/",
+                                           preexec_fn=core_limit_allowed, **switch)
+                try:
+                    deadline = time.monotonic() + 10
+                    protected = False
+                    while not protected and time.monotonic() < deadline and process.poll() is None:
+                        with open(f"/proc/{process.pid}/limits") as limits:
+                            core = next(l for l in limits if l.startswith("Max core file size")).split()[4:6]
+                        protected = core == ["0", "0"] and os.stat(f"/proc/{process.pid}/status").st_uid == 0
+                        time.sleep(0.05)
+                    self.assertIsNone(process.poll(), process.stderr.read() if process.poll() is not None else b"")
+                    self.assertTrue(protected, f"core limit {core}, /proc entry of uid "
+                                               f"{os.stat(f'/proc/{process.pid}/status').st_uid}")
+                finally:
+                    process.kill()
+                    process.wait(timeout=10)
+                    process.stdin.close()
+                    process.stderr.close()
+
 
 class DamageTest(VyarcCase):
     def test_flipped_data_byte_is_found(self):
