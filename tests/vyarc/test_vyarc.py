@@ -814,6 +814,20 @@ class WriteFailureTest(VyarcCase):
     def test_file_size_limit(self):
         self.run_table(lambda place: None, limit=self.SIZE_LIMIT)
 
+    def test_standard_output_on_a_full_device(self):
+        if not os.path.exists("/dev/full"):
+            self.skipTest("no /dev/full on this system")
+        env = dict(os.environ, VYARC_PASSWORD="fault secret")
+        cases = [["list", "a.vya"], ["list", "--long", "a.vya"], ["hash", "big.txt"], ["test", "a.vya"],
+                 ["cat", "a.vya", "big.txt"], ["encode", "--lzj", "big.txt", "-"], ["--help"]]
+        for args in cases:
+            with self.subTest(command=args):
+                with open("/dev/full", "wb") as full:
+                    result = subprocess.run([VYARC, *args], stdout=full, stderr=subprocess.PIPE, env=env,
+                                            cwd=self.src, timeout=600)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn(b"standard output", result.stderr)
+
     def test_read_only_place(self):
         probe = self.new_place("probe")
         mounting = self.mount_tmpfs(probe, "1m")
