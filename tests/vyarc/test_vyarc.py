@@ -512,23 +512,30 @@ class EncryptedArchiveTest(VyarcCase):
         import resource
         hard = resource.getrlimit(resource.RLIMIT_CORE)[1]
         switch = {"user": 65534, "group": 65534, "extra_groups": []} if os.geteuid() == 0 else {}
-        os.chmod(self.dir, 0o755)  # the key file must be readable as nobody
-        os.chmod(self.path("key"), 0o644)
+        key_dir = tempfile.mkdtemp(prefix="vyarc-key-")  # readable as nobody, unlike the build tree
+        self.addCleanup(shutil.rmtree, key_dir, True)
+        os.chmod(key_dir, 0o755)
+        key = os.path.join(key_dir, "key")
+        write(key, b"forest password\n")
+        os.chmod(key, 0o644)
 
         def core_limit_allowed():
             resource.setrlimit(resource.RLIMIT_CORE, (hard, hard))
 
         sources = [("environment", [], {"VYARC_PASSWORD": "forest password"}),
-                   ("password file", ["--password-file", self.path("key")], {})]
+                   ("password file", ["--password-file", key], {})]
         for source, options, env_extra in sources:
             with self.subTest(source=source):
                 env = dict(os.environ)
                 env.pop("VYARC_PASSWORD", None)
                 env.update(env_extra)
-                process = subprocess.Popen([VYARC, "crypt", *options, "-", self.path("never-written")],
-                                           stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                           stderr=subprocess.PIPE, env=env, cwd="/",
-                                           preexec_fn=core_limit_allowed, **switch)
+                try:
+                    process = subprocess.Popen([VYARC, "crypt", *options, "-", self.path("never-written")],
+                                               stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.PIPE, env=env, cwd="/",
+                                               preexec_fn=core_limit_allowed, **switch)
+                except PermissionError:
+                    self.skipTest("the user nobody cannot run vyarc from this build tree")
                 try:
                     deadline = time.monotonic() + 10
                     protected = False
