@@ -74,15 +74,12 @@ VyArchive* VyArchiveManager::OpenArchive(const char* pcFileName) {
     return &archives[slot];
 }
 
-void VyArchiveManager::CloseArchive(VyArchive* archive) {
-    if (archive == nullptr) return;
+VyResult VyArchiveManager::CloseArchive(VyArchive* archive) {
+    if (archive == nullptr) return VyResultOk;
     const int slot = SlotOf(archive);
-    if (slot < 0) {
-        archive->Close();
-        return;
-    }
-    if (--refCount[slot] == 0) {
-        archive->Close();
-        --openCount;
-    }
+    if (slot < 0) return archive->Close();
+    if (--refCount[slot] != 0) return VyResultOk;
+    const VyResult closed = archive->Close();
+    --openCount;
+    return closed;
 }

@@ -90,7 +90,8 @@ VyResult VyFile::CloseArchiveObject() {
     if (m_archive != nullptr) {
         if (!(m_mode & VyFileModeRead))
             result = m_archive->WriteFile(m_name, nullptr, m_data != nullptr ? m_data : "", m_size, 0);
-        VyArchiveManager::Instance().CloseArchive(m_archive);
+        const VyResult given = VyArchiveManager::Instance().CloseArchive(m_archive);
+        if (result == VyResultOk) result = given;
     }
     m_archive = nullptr;
     return result;
@@ -100,7 +101,8 @@ VyResult VyFile::CloseArchiveObject(char* password, unsigned short format) {
     VyResult result = VyResultOk;
     if (m_archive != nullptr) {
         result = m_archive->WriteFile(m_name, password, m_data != nullptr ? m_data : "", m_size, format);
-        VyArchiveManager::Instance().CloseArchive(m_archive);
+        const VyResult given = VyArchiveManager::Instance().CloseArchive(m_archive);
+        if (result == VyResultOk) result = given;
     }
     m_archive = nullptr;
     if ((m_mode & VyFileModeCopy) && IsMemoryUsed()) std::free(m_data);

@@ -60,12 +60,16 @@ bool CopyName(const char* name, char work[256]) {
     return true;
 }
 
+// A target that could not be written completely is removed: a cut file
+// would pass for a plain one when read back.
 bool WriteTarget(const char* path, const void* headerBytes, uint32_t headerSize, const void* data, uint32_t size) {
     VyFileHandle out = VyPlatform::OpenStream(path, VyPlatform::OpenMode::CreateTruncate);
     if (out == nullptr) return false;
     bool ok = headerSize == 0 || VyPlatform::WriteStream(out, headerBytes, headerSize) == headerSize;
     ok = ok && (size == 0 || VyPlatform::WriteStream(out, data, size) == size);
-    return VyPlatform::CloseStream(out) && ok;
+    ok = VyPlatform::CloseStream(out) && ok;
+    if (!ok) VyPlatform::DeleteFile(path);
+    return ok;
 }
 
 }  // namespace
@@ -177,7 +181,8 @@ VyResult VyFile::CloseFile(const char* target, unsigned short format) {
         if (VyArchive* archive = manager.OpenArchive(work)) {
             const unsigned short withPassword = password != nullptr ? VyFormatEncrypted : 0;
             stored = archive->WriteFile(object, password, content, m_size, static_cast<unsigned short>(format | withPassword));
-            manager.CloseArchive(archive);
+            const VyResult given = manager.CloseArchive(archive);
+            if (stored == VyResultOk) stored = given;
         }
         const VyResult closed = CloseFile();
         return stored != VyResultOk ? stored : closed;

@@ -163,6 +163,26 @@ TEST_F(ArchiveManagerTest, CloseWithAFormatStoresCoded) {
     manager.CloseArchive(archive);
 }
 
+// Giving back the last use commits a running batch; when that cannot be
+// written the caller learns it. Earlier uses report nothing.
+TEST_F(ArchiveManagerTest, GivingBackReportsAFailedBatchCommit) {
+    Fill("c.vya", {{"old", {RandomBytes(200, 20), 0}}});
+    const Bytes onDisk = ReadBytes(Native("c.vya"));
+    VyArchive* archive = manager.OpenArchive(Lib("c.vya").c_str());
+    ASSERT_NE(archive, nullptr);
+    ASSERT_EQ(manager.OpenArchive(Lib("c.vya").c_str()), archive);
+    archive->BeginBatchSave();
+    const Bytes added = RandomBytes(5000, 21);
+    ASSERT_EQ(archive->WriteFile("added", nullptr, added.data(), 5000, 0), VyResultOk);
+    {
+        FileSizeLimit full(1000);  // the new archive cannot be written
+        EXPECT_EQ(manager.CloseArchive(archive), VyResultOk);
+        EXPECT_EQ(manager.CloseArchive(archive), VyResultError);
+    }
+    EXPECT_EQ(manager.GetOpenCount(), 0u);
+    EXPECT_EQ(ReadBytes(Native("c.vya")), onDisk);
+}
+
 TEST_F(ArchiveManagerTest, FileExistsForArchivedNames) {
     Fill("e.vya", {{"dir\\there", {TextBytes("x"), 0}}});
     for (auto [object, expected] : std::vector<std::pair<const char*, bool>>{

@@ -141,6 +141,29 @@ TEST_F(CompressedFileTest, DeclaredLengthsBeyondTheLimitOrTheBlockAreRefused) {
     }
 }
 
+// A save that cannot be written completely reports it and leaves no cut
+// file, which would read back as a plain file of the wrong content.
+TEST_F(CompressedFileTest, AFailedSaveReportsAndLeavesNoFile) {
+    const struct Case {
+        const char* what;
+        Bytes content;
+        const char* suffix;
+    } cases[] = {
+        {"plain", RandomBytes(20000, 4), ""},
+        {"with header, encrypted", RandomBytes(20000, 5), "?pw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VyResult result = VyResultOk;
+        {
+            FileSizeLimit full(1000);
+            result = Save(c.content, Lib("cut.vff") + c.suffix, VyFormatLZJ);
+        }
+        EXPECT_EQ(result, VyResultError);
+        EXPECT_FALSE(std::filesystem::exists(Native("cut.vff")));
+    }
+}
+
 TEST_F(CompressedFileTest, PlainFilesOpenAsTheyAre) {
     WriteBytes(Native("plain.txt"), TextBytes("just text"));
     VyResult result = VyResultError;

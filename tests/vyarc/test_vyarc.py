@@ -503,6 +503,56 @@ class EncryptedArchiveTest(VyarcCase):
         self.assertIn(b"empty", result.stderr)
         self.assertFalse(os.path.exists(self.archive))
 
+    def test_no_core_dump_while_a_password_is_held(self):
+        """crypt takes the password, then waits for its input on a pipe: from
+        then on the process has a core size limit of 0 and is not dumpable,
+        which the kernel shows by giving the files of its /proc entry to root. Run as an
+        ordinary user (as nobody when the test runs as root), where that
+        difference is visible."""
+        import resource
+        hard = resource.getrlimit(resource.RLIMIT_CORE)[1]
+        switch = {"user": 65534, "group": 65534, "extra_groups": []} if os.geteuid() == 0 else {}
+        key_dir = tempfile.mkdtemp(prefix="vyarc-key-")  # readable as nobody, unlike the build tree
+        self.addCleanup(shutil.rmtree, key_dir, True)
+        os.chmod(key_dir, 0o755)
+        key = os.path.join(key_dir, "key")
+        write(key, b"forest password\n")
+        os.chmod(key, 0o644)
+
+        def core_limit_allowed():
+            resource.setrlimit(resource.RLIMIT_CORE, (hard, hard))
+
+        sources = [("environment", [], {"VYARC_PASSWORD": "forest password"}),
+                   ("password file", ["--password-file", key], {})]
+        for source, options, env_extra in sources:
+            with self.subTest(source=source):
+                env = dict(os.environ)
+                env.pop("VYARC_PASSWORD", None)
+                env.update(env_extra)
+                try:
+                    process = subprocess.Popen([VYARC, "crypt", *options, "-", self.path("never-written")],
+                                               stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.PIPE, env=env, cwd="/",
+                                               preexec_fn=core_limit_allowed, **switch)
+                except PermissionError:
+                    self.skipTest("the user nobody cannot run vyarc from this build tree")
+                try:
+                    deadline = time.monotonic() + 10
+                    protected = False
+                    while not protected and time.monotonic() < deadline and process.poll() is None:
+                        with open(f"/proc/{process.pid}/limits") as limits:
+                            core = next(l for l in limits if l.startswith("Max core file size")).split()[4:6]
+                        protected = core == ["0", "0"] and os.stat(f"/proc/{process.pid}/status").st_uid == 0
+                        time.sleep(0.05)
+                    self.assertIsNone(process.poll(), process.stderr.read() if process.poll() is not None else b"")
+                    self.assertTrue(protected, f"core limit {core}, /proc entry of uid "
+                                               f"{os.stat(f'/proc/{process.pid}/status').st_uid}")
+                finally:
+                    process.kill()
+                    process.wait(timeout=10)
+                    process.stdin.close()
+                    process.stderr.close()
+
 
 class DamageTest(VyarcCase):
     def test_flipped_data_byte_is_found(self):
@@ -617,6 +667,199 @@ class SafeExtractionTest(VyarcCase):
         self.assertEqual(result.returncode, 1)
         self.assertIn(b"link", result.stderr)
         self.assertEqual(os.listdir(outside), [])
+
+    def test_force_never_writes_through_a_link_to_an_outside_file(self):
+        write(self.path("src", "f.txt"), b"from the archive")
+        archive = self.path("l.vya")
+        run("create", archive, "f.txt", cwd=self.path("src"), check=0)
+        outside = self.path("outside.txt")
+        target = self.path("target")
+        os.makedirs(target)
+        for kind, link in (("hard link", os.link), ("symbolic link", os.symlink)):
+            with self.subTest(kind=kind):
+                write(outside, b"must stay as it is")
+                inside = os.path.join(target, "f.txt")
+                if os.path.lexists(inside):
+                    os.remove(inside)
+                link(outside, inside)
+                run("extract", archive, "-C", target, "--force", check=0)
+                self.assertEqual(read(outside), b"must stay as it is")
+                self.assertEqual(read(inside), b"from the archive")
+                self.assertFalse(os.path.islink(inside))
+                self.assertEqual(os.stat(outside).st_nlink, 1)
+
+
+def snapshot(root):
+    """Every file below root with its content, and every directory."""
+    found = {}
+    for folder, dirs, files in os.walk(root):
+        for d in dirs:
+            found[os.path.relpath(os.path.join(folder, d), root) + "/"] = None
+        for f in files:
+            found[os.path.relpath(os.path.join(folder, f), root)] = read(os.path.join(folder, f))
+    return found
+
+
+class WriteFailureTest(VyarcCase):
+    """Every writing command in a place where nothing can be written: a full
+    file system, a file-size limit (a full disk without mounting) and a
+    read-only file system. Each must fail naming the file it could not write
+    and leave the place as it was: the archive byte for byte, no partial
+    output and no working files."""
+
+    BIG = text_bytes(150_000, 40)
+    OTHER = text_bytes(60_000, 41)
+    SIZE_LIMIT = 4096  # below every output of the table
+
+    # (command line, the name the message must show); {P} is the place that
+    # cannot be written, {S} a normal directory with the inputs
+    CASES = [
+        (["create", "--force", "{P}/a.vya", "big.txt", "other.txt"], "a.vya"),
+        (["add", "{P}/a.vya", "extra.txt"], "a.vya"),
+        (["delete", "{P}/a.vya", "big.txt"], "a.vya"),
+        (["rename", "{P}/a.vya", "big.txt", "moved.txt"], "a.vya"),
+        (["reformat", "--huffman", "{P}/a.vya", "big.txt"], "a.vya"),
+        (["pack", "--lzj", "{S}/big.txt", "{P}/out.vff"], "out.vff"),
+        (["unpack", "{S}/in.vff", "{P}/out.txt"], "out.txt"),
+        (["encode", "--lzj", "{S}/big.txt", "{P}/out.lzj"], "out.lzj"),
+        (["decode", "--lzj", "--size", str(len(BIG)), "{S}/in.lzj", "{P}/out.txt"], "out.txt"),
+        (["crypt", "{S}/big.txt", "{P}/out.enc"], "out.enc"),
+        (["extract", "{S}/a.vya", "big.txt", "-C", "{P}"], "big.txt"),
+    ]
+
+    def setUp(self):
+        super().setUp()
+        self.mounts = []
+        self.locked = []
+        self.src = self.path("src")
+        write(os.path.join(self.src, "big.txt"), self.BIG)
+        write(os.path.join(self.src, "other.txt"), self.OTHER)
+        write(os.path.join(self.src, "extra.txt"), text_bytes(30_000, 42))
+        run("create", "a.vya", "big.txt", "other.txt", cwd=self.src, check=0)
+        run("pack", "--lzj", "big.txt", "in.vff", cwd=self.src, check=0)
+        run("encode", "--lzj", "big.txt", "in.lzj", cwd=self.src, check=0)
+
+    def tearDown(self):
+        for mount_point in reversed(self.mounts):
+            subprocess.run(["umount", mount_point], capture_output=True)
+        for place in self.locked:
+            os.chmod(place, 0o755)
+        super().tearDown()
+
+    def mount_tmpfs(self, place, size):
+        """A fresh tmpfs at place; False where mounting is not permitted."""
+        if os.geteuid() != 0 or shutil.which("mount") is None:
+            return False
+        result = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size},mode=0755", "tmpfs", place],
+                                capture_output=True)
+        if result.returncode != 0:
+            return False
+        self.mounts.append(place)
+        return True
+
+    def unmount(self, place):
+        if place in self.mounts:
+            subprocess.run(["umount", place], check=True)
+            self.mounts.remove(place)
+
+    def new_place(self, number):
+        place = self.path(f"place{number}")
+        os.makedirs(place)
+        return place
+
+    def fill(self, place):
+        """Writes a filler file until the file system has no room left."""
+        with open(os.path.join(place, "filler"), "wb", buffering=0) as out:
+            for size in (65536, 4096, 512, 1):
+                chunk = b"f" * size
+                try:
+                    while True:
+                        out.write(chunk)
+                except OSError:
+                    pass
+
+    def run_table(self, prepare, limit=None):
+        """Runs every case in a place made by prepare(place) -> None."""
+        def limited():
+            import resource
+            import signal
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+        env = dict(os.environ, VYARC_PASSWORD="fault secret")
+        for number, (args, shown) in enumerate(self.CASES):
+            place = self.new_place(number)
+            shutil.copyfile(os.path.join(self.src, "a.vya"), os.path.join(place, "a.vya"))
+            prepare(place)
+            before = snapshot(place)
+            line = [a.replace("{P}", place).replace("{S}", self.src) for a in args]
+            with self.subTest(command=args[0]):
+                result = subprocess.run([VYARC, *line], capture_output=True, env=env, cwd=self.src, timeout=600,
+                                        preexec_fn=limited if limit is not None else None)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn(shown.encode(), result.stderr)
+                after = snapshot(place)
+                self.assertEqual(sorted(after), sorted(before), "files left behind or removed")
+                self.assertEqual(after, before, "content changed")
+            self.unmount(place)
+
+    def test_full_file_system(self):
+        probe = self.new_place("probe")
+        if not self.mount_tmpfs(probe, "1m"):
+            self.skipTest("mounting a tmpfs is not permitted here (the file-size limit test stands in)")
+        self.unmount(probe)
+
+        def prepare(place):
+            moved = place + ".content"
+            os.rename(place, moved)
+            os.makedirs(place)
+            self.assertTrue(self.mount_tmpfs(place, "1m"))
+            shutil.copyfile(os.path.join(moved, "a.vya"), os.path.join(place, "a.vya"))
+            shutil.rmtree(moved)
+            self.fill(place)
+
+        self.run_table(prepare)
+
+    def test_file_size_limit(self):
+        self.run_table(lambda place: None, limit=self.SIZE_LIMIT)
+
+    def test_standard_output_on_a_full_device(self):
+        if not os.path.exists("/dev/full"):
+            self.skipTest("no /dev/full on this system")
+        env = dict(os.environ, VYARC_PASSWORD="fault secret")
+        cases = [["list", "a.vya"], ["list", "--long", "a.vya"], ["hash", "big.txt"], ["test", "a.vya"],
+                 ["cat", "a.vya", "big.txt"], ["encode", "--lzj", "big.txt", "-"], ["--help"]]
+        for args in cases:
+            with self.subTest(command=args):
+                with open("/dev/full", "wb") as full:
+                    result = subprocess.run([VYARC, *args], stdout=full, stderr=subprocess.PIPE, env=env,
+                                            cwd=self.src, timeout=600)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn(b"standard output", result.stderr)
+
+    def test_read_only_place(self):
+        probe = self.new_place("probe")
+        mounting = self.mount_tmpfs(probe, "1m")
+        if mounting:
+            self.unmount(probe)
+        elif os.geteuid() == 0:
+            self.skipTest("running as root without permission to mount: no place can be made read-only")
+
+        def prepare(place):
+            if mounting:
+                moved = place + ".content"
+                os.rename(place, moved)
+                os.makedirs(place)
+                self.assertTrue(self.mount_tmpfs(place, "1m"))
+                shutil.copyfile(os.path.join(moved, "a.vya"), os.path.join(place, "a.vya"))
+                shutil.rmtree(moved)
+                subprocess.run(["mount", "-o", "remount,ro", place], check=True)
+            else:
+                os.chmod(os.path.join(place, "a.vya"), 0o444)
+                os.chmod(place, 0o555)
+                self.locked.append(place)
+
+        self.run_table(prepare)
 
 
 def patch_entry(archive, name, offset, fmt, value):

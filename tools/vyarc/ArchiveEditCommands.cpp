@@ -54,7 +54,7 @@ void ReformatOne(ArchiveSession& session, const EntryInfo& entry, CommandContext
     if (current == nullptr) throw CommandFailure(entry.path + ": vanished from the archive");
     const VyResult result = session.Archive().ReformatFile(current, format, oldPassword, newPassword);
     if (result == VyResultConflict) session.CheckCommitted(result);
-    if (result != VyResultOk) throw CommandFailure(entry.path + ": could not be reformatted");
+    if (result != VyResultOk) throw CommandFailure(entry.path + ": could not be reformatted in " + session.Name());
 }
 
 }  // namespace
@@ -73,10 +73,11 @@ int RunDelete(CommandContext& context) {
         const VyResult result = session.Archive().DeleteFile(ToLibraryPath(*object).c_str());
         if (result == VyResultConflict) session.CheckCommitted(result);
         if (result != VyResultOk) {
-            ReportError(*object + ": could not be deleted");
+            ReportError(*object + ": could not be deleted from " + session.Name());
             complete = false;
         }
     }
+    session.Close();
     return complete ? ExitOk : ExitFailure;
 }
 
@@ -100,13 +101,14 @@ int RunRename(CommandContext& context) {
     // A rename changes the table in memory only; a batch makes the closing
     // rewrite store it.
     VyArchive& archive = session.Archive();
-    archive.BeginBatchSave();
+    session.BeginBatch();
     VyResult result = archive.RenameFile(session.Find(oldName), newPath.c_str());
     if (result == VyResultOk) {
         // The new entry starts without a time: keep the object's own.
         if (VyArchiveDataHeader* moved = session.Find(newName)) archive.SetWriteTime(moved, writeTime);
     }
-    session.CheckCommitted(archive.FinishBatchSave());
+    session.FinishBatch();
+    session.Close();
     if (result == VyResultAlready) throw CommandFailure(newName + ": already in the archive");
     if (result != VyResultOk) throw CommandFailure(oldName + ": could not be renamed");
     return ExitOk;
@@ -146,6 +148,7 @@ int RunReformat(CommandContext& context) {
         }
         progress.Advance(1, 0);
     }
+    session.Close();
     return complete ? ExitOk : ExitFailure;
 }
 

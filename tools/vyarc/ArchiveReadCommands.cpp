@@ -83,19 +83,21 @@ void ExtractOne(ArchiveSession& session, const EntryInfo& entry, const fs::path&
     fs::path file = target;
     for (const std::string& component : check.components) file /= fs::path(component);
     std::error_code error;
-    if (context.options.force) {
-        fs::file_status status = fs::symlink_status(file, error);
-        if (fs::is_directory(status)) throw CommandFailure(file.string() + ": is a directory");
-        if (fs::is_symlink(status)) fs::remove(file, error);  // replace the link, never write through it
-    }
+    fs::file_status status = fs::symlink_status(file, error);
+    if (context.options.force && fs::is_directory(status)) throw CommandFailure(file.string() + ": is a directory");
     ObjectContent content = ReadObject(session, entry, context.passwords, context.messageBoxes);
-    // Without --force the file is created exclusively: an existing file or
-    // link makes the open fail, with nothing between check and creation.
+    // --force replaces an existing file or link by a new file: its name is
+    // removed first, so nothing is ever written through a link, hard links
+    // to files outside the target included.
+    if (context.options.force && fs::exists(status) && !fs::remove(file, error) && error)
+        throw CommandFailure(file.string() + ": cannot replace (" + error.message() + ")");
+    // The file is always created exclusively: whatever took the name
+    // meanwhile makes the open fail, with nothing between check and creation.
     if (IsValidFileDate(entry.writeTime)) {
         const fs::file_time_type modified = FromFileDate(entry.writeTime);
-        WriteFileInPlace(file, content.Data(), content.size, !context.options.force, &modified);
+        WriteFileInPlace(file, content.Data(), content.size, &modified);
     } else {
-        WriteFileInPlace(file, content.Data(), content.size, !context.options.force);
+        WriteFileInPlace(file, content.Data(), content.size);
     }
 }
 

@@ -98,12 +98,15 @@ std::string FormatName(const EntryInfo& entry) {
 
 ArchiveSession::ArchiveSession(const std::string& path, Missing missing, Access access) : displayName_(path) {
     if (missing == Missing::Refuse) RefuseNonArchive(path);
+    std::error_code error;
+    const bool existed = fs::exists(fs::symlink_status(path, error));
     libraryName_ = AbsoluteName(path);
     std::vector<char> name(libraryName_.begin(), libraryName_.end());
     name.push_back('\0');
     archive_ = VyArchiveManager::Instance().OpenArchive(name.data());
     if (archive_ == nullptr || !archive_->IsOpen()) {
         archive_ = nullptr;
+        if (!existed) throw CommandFailure(path + ": cannot create the archive (--log tells more)");
         throw CommandFailure(path + ": cannot open the archive (damaged or not an archive; --log tells more)");
     }
     if (access == Access::Write) WaitForWriterLock();
@@ -141,13 +144,25 @@ void ArchiveSession::CheckCommitted(VyResult result) {
     throw CommandFailure(displayName_ + ": could not be written (--log tells more)");
 }
 
-ArchiveSession::~ArchiveSession() { Close(); }
+ArchiveSession::~ArchiveSession() {
+    if (archive_ != nullptr) VyArchiveManager::Instance().CloseArchive(archive_);
+}
 
 void ArchiveSession::Close() {
     if (archive_ == nullptr) return;
-    VyArchiveManager::Instance().CloseArchive(archive_);
+    const VyResult closed = VyArchiveManager::Instance().CloseArchive(archive_);
     archive_ = nullptr;
+    CheckCommitted(closed);
 }
+
+void ArchiveSession::BeginBatch() {
+    archive_->BeginBatchSave();
+    // Without its batch file the library would keep changes in memory only.
+    if (!archive_->IsBatchRunning())
+        throw CommandFailure(displayName_ + ": cannot be written (no working file can be made beside it)");
+}
+
+void ArchiveSession::FinishBatch() { CheckCommitted(archive_->FinishBatchSave()); }
 
 VyArchiveDataHeader* ArchiveSession::Find(const std::string& objectPath) {
     std::string path = ToLibraryPath(objectPath);

@@ -47,13 +47,21 @@ public:
     VyArchiveDataHeader* Find(const std::string& objectPath);
     VyArchiveDataHeader* EntryAt(std::uint32_t index) { return archive_->GetTree() + index; }
 
-    // Closes early (also done by the destructor), committing a running batch.
+    // Closes early, committing a running batch; throws CommandFailure naming
+    // the archive when that cannot be written. The destructor closes too but
+    // cannot report: commands that change the archive call Close.
     void Close();
 
     // Turns the result of a commit into the command's outcome: a change that
     // lost a race with another program is repeated, any other failure ends
     // the command.
     void CheckCommitted(VyResult result);
+
+    // Starts a batch; throws CommandFailure naming the archive when the batch
+    // file cannot be made (the archive's place is not writable).
+    void BeginBatch();
+    // Commits the batch; throws CommandFailure naming the archive on failure.
+    void FinishBatch();
 
 private:
     void WaitForWriterLock();

@@ -63,6 +63,12 @@ void StoreDirectory(VyArchive& archive, const InputItem& item) {
                              "' cannot be a directory in the archive (a file has that name)");
 }
 
+// A store the library refused after the tool's own checks passed: the batch
+// file could not take the data. Nothing later can be stored either.
+struct ArchiveWriteFailure : CommandFailure {
+    using CommandFailure::CommandFailure;
+};
+
 void StoreFile(VyArchive& archive, const InputItem& item, unsigned short format, const char* password) {
     Bytes data = ReadKnownFile(item.source, item.size);
     std::string path = ToLibraryPath(item.objectName);
@@ -78,7 +84,7 @@ void StoreFile(VyArchive& archive, const InputItem& item, unsigned short format,
     const void* content = data.empty() ? &emptyContent : data.data();
     VyResult result = archive.WriteFile(path.c_str(), password, content, static_cast<unsigned>(data.size()),
                                         static_cast<unsigned short>(format | VyFormatKeepTime));
-    if (result != VyResultOk) throw CommandFailure(item.source.string() + ": could not be stored");
+    if (result != VyResultOk) throw ArchiveWriteFailure(item.source.string() + ": could not be stored");
 }
 
 // Writes every item in one batch; returns false when some were left out.
@@ -91,13 +97,16 @@ bool StoreAll(ArchiveSession& session, InputTree& inputs, const Options& options
     unsigned short format = StoreFormat(options);
     VyArchive& archive = session.Archive();
     ProgressBar progress("storing", inputs.items.size(), inputs.totalBytes, options.quiet);
-    archive.BeginBatchSave();
+    session.BeginBatch();
     for (const InputItem& item : inputs.items) {
         try {
             if (item.directory)
                 StoreDirectory(archive, item);
             else
                 StoreFile(archive, item, format, password);
+        } catch (const ArchiveWriteFailure& failure) {
+            progress.Clear();
+            throw CommandFailure(session.Name() + ": could not be written (" + failure.what() + ")");
         } catch (const CommandFailure& failure) {
             progress.Clear();
             ReportError(failure.what());
@@ -105,7 +114,7 @@ bool StoreAll(ArchiveSession& session, InputTree& inputs, const Options& options
         }
         progress.Advance(1, item.size);
     }
-    session.CheckCommitted(archive.FinishBatchSave());
+    session.FinishBatch();
     return complete;
 }
 

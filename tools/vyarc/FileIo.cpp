@@ -14,7 +14,9 @@
 #  include <fcntl.h>
 #  include <io.h>
 #else
+#  include <fcntl.h>
 #  include <sys/stat.h>
+#  include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -171,12 +173,29 @@ bool SetTimesOfOpenFile(std::FILE* file, fs::file_time_type modified) {
 #endif
 }
 
+// Creates a file that did not exist, never following a link at the name.
+std::FILE* CreateNewFile(const fs::path& path) {
+#if defined(_WIN32)
+    return std::fopen(path.string().c_str(), "wbx");
+#else
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor < 0) return nullptr;
+    std::FILE* file = fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        const int error = errno;
+        close(descriptor);
+        unlink(path.c_str());
+        errno = error;
+    }
+    return file;
+#endif
+}
+
 }  // namespace
 
-void WriteFileInPlace(const fs::path& path, const void* data, std::size_t size, bool exclusive,
-                      const fs::file_time_type* modified) {
-    std::FILE* file = std::fopen(path.string().c_str(), exclusive ? "wbx" : "wb");
-    if (file == nullptr && exclusive && errno == EEXIST)
+void WriteFileInPlace(const fs::path& path, const void* data, std::size_t size, const fs::file_time_type* modified) {
+    std::FILE* file = CreateNewFile(path);
+    if (file == nullptr && errno == EEXIST)
         throw CommandFailure(path.string() + ": already exists (use --force to replace it)");
     if (file == nullptr) throw CommandFailure(path.string() + ": cannot create (" + SystemReason(errno) + ")");
     std::setvbuf(file, nullptr, _IONBF, 0);  // one write straight from the block

@@ -39,13 +39,14 @@ Bytes ReadKnownFile(const std::filesystem::path& path, std::uint64_t expectedSiz
 // and renamed, so a failed write never leaves half a file behind.
 void WriteWholeFile(const std::string& name, const void* data, std::size_t size, bool overwrite);
 
-// Writes a file in place, as extraction does after its own checks: created
-// or truncated, or with `exclusive` created only if nothing has the name yet
-// (an existing file is then refused, naming --force). A failed write removes
-// the file again. With `modified` the file gets that modification time,
-// through the open file where the system allows it (no second lookup of the
-// name); failing to set it is not an error.
-void WriteFileInPlace(const std::filesystem::path& path, const void* data, std::size_t size, bool exclusive,
+// Writes a new file in place, as extraction does after its own checks: it is
+// created only if nothing has the name yet (an existing file or link is
+// refused, naming --force), so it never writes through a link or into a file
+// that has other names. A failed write removes the file again. With
+// `modified` the file gets that modification time, through the open file
+// where the system allows it (no second lookup of the name); failing to set
+// it is not an error.
+void WriteFileInPlace(const std::filesystem::path& path, const void* data, std::size_t size,
                       const std::filesystem::file_time_type* modified = nullptr);
 
 // Refuses an existing output before any work is done.

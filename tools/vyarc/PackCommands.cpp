@@ -3,6 +3,7 @@
 #include "FileIo.h"
 #include "MessageBoxHandler.h"
 #include "PasswordSource.h"
+#include "Secrets.h"
 #include "ToolErrors.h"
 
 #include <VyFileEngine/VyFile.h>
@@ -26,16 +27,18 @@ void RefuseQuestionMark(const std::string& text, const std::string& what) {
         throw CommandFailure(what + ": must not contain '?' (the library reads a password after it)");
 }
 
-std::string LibraryName(const std::string& path, const std::string* password) {
+// The name as the library takes it, into `name`: with a password it holds
+// the secret too, so it is a SecretString.
+void LibraryName(const std::string& path, const std::string* password, SecretString& name) {
     RefuseQuestionMark(path, path);
-    std::string name = path;
+    name.Append(path);
     if (password != nullptr) {
         RefuseQuestionMark(*password, "the password");
-        name += "?" + *password;
+        name.Append("?", 1);
+        name.Append(*password);
     }
-    if (name.size() > VyFileMaxNameLength)
+    if (name.Text().size() > VyFileMaxNameLength)
         throw CommandFailure(path + ": name too long for the library (255 characters with the password)");
-    return name;
 }
 
 unsigned short PackFormat(const Options& options) {
@@ -86,9 +89,11 @@ int RunPack(CommandContext& context) {
     CheckWorkFileFree(partial);
     const std::string* password = nullptr;
     if (options.encrypt) password = &context.passwords.ForWriting(output);
-    std::string target = LibraryName(partial, password);
+    SecretString target;
+    LibraryName(partial, password, target);
 
     Bytes data = ReadWholeFile(input);
+    VyResult saved = VyResultError;
     {
         OpenVyFile content;
         // The library works on its own copy, which the save encrypts in place.
@@ -97,10 +102,13 @@ int RunPack(CommandContext& context) {
         void* block = data.empty() ? &none : data.data();
         if (content.file.OpenMemory(block, static_cast<unsigned>(data.size()), true) != VyResultOk)
             throw CommandFailure(input + ": the library cannot take the content");
-        content.file.CloseFile(target.c_str(), PackFormat(options));
+        saved = content.file.CloseFile(target.Text().c_str(), PackFormat(options));
     }
     std::error_code error;
-    if (!fs::exists(partial, error)) throw CommandFailure(output + ": could not be written");
+    if (saved != VyResultOk || !fs::exists(partial, error)) {
+        fs::remove(partial, error);  // never leave a cut file behind
+        throw CommandFailure(output + ": could not be written");
+    }
     fs::rename(partial, output, error);
     if (error) {
         fs::remove(partial, error);
@@ -118,7 +126,8 @@ int RunUnpack(CommandContext& context) {
     CheckOutputFree(output, options.force);
     const std::string* password = nullptr;
     if (IsEncryptedCompressedFile(input)) password = &context.passwords.ForReading(input);
-    std::string name = LibraryName(input, password);
+    SecretString name;
+    LibraryName(input, password, name);
     const std::uint64_t inputSize = fs::file_size(input);
     CheckObjectSize(input, inputSize);
     if (inputSize == 0) {
@@ -129,7 +138,7 @@ int RunUnpack(CommandContext& context) {
     }
 
     OpenVyFile content;
-    VyResult opened = content.file.OpenCompressedFile(name.c_str(), true);
+    VyResult opened = content.file.OpenCompressedFile(name.Text().c_str(), true);
     bool damaged = context.messageBoxes.TakeDamageAlarm();
     if (opened != VyResultOk || damaged) {
         if (password != nullptr)

@@ -3,34 +3,14 @@
 #include "Terminal.h"
 #include "ToolErrors.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cstring>
 
 namespace vyarc {
 
-namespace {
-
-// First line of a text, without its line end.
-std::string FirstLine(const std::string& text) {
-    std::string line = text.substr(0, text.find('\n'));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
-
-}  // namespace
-
 PasswordSource::PasswordSource(std::optional<std::string> passwordFile)
     : passwordFile_(std::move(passwordFile)) {}
-
-PasswordSource::~PasswordSource() {
-    // Do not leave the secret in freed memory longer than needed.
-    if (password_) {
-        volatile char* bytes = password_->data();
-        for (std::size_t i = 0; i < password_->size(); ++i) bytes[i] = 0;
-    }
-}
 
 const std::string& PasswordSource::ForReading(const std::string& forWhat) {
     return Obtain(forWhat, false);
@@ -40,18 +20,26 @@ const std::string& PasswordSource::ForWriting(const std::string& forWhat) {
     return Obtain(forWhat, true);
 }
 
-std::optional<std::string> PasswordSource::FromFile() const {
-    if (!passwordFile_) return std::nullopt;
-    std::ifstream in(*passwordFile_, std::ios::binary);
-    if (!in) throw CommandFailure(*passwordFile_ + ": cannot read the password file");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return FirstLine(text);
-}
-
-std::optional<std::string> PasswordSource::FromEnvironment() {
-    const char* value = std::getenv("VYARC_PASSWORD");
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
+// The first line of the password file without its line end. Read unbuffered
+// in small pieces that are cleared, and no further than the line.
+void PasswordSource::ReadFirstLine(SecretString& line) const {
+    std::FILE* file = std::fopen(passwordFile_->c_str(), "rb");
+    if (file == nullptr) throw CommandFailure(*passwordFile_ + ": cannot read the password file");
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    char piece[64];
+    bool lineEnd = false;
+    while (!lineEnd) {
+        const std::size_t got = std::fread(piece, 1, sizeof piece, file);
+        const void* end = std::memchr(piece, '\n', got);
+        const std::size_t used = end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - piece) : got;
+        line.Append(piece, used);
+        lineEnd = end != nullptr || got < sizeof piece;
+    }
+    WipeMemory(piece, sizeof piece);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) throw CommandFailure(*passwordFile_ + ": cannot read the password file");
+    if (!line.Empty() && line.Text().back() == '\r') line.DropLast();
 }
 
 void PasswordSource::Validate(const std::string& password, const std::string& origin) {
@@ -61,26 +49,31 @@ void PasswordSource::Validate(const std::string& password, const std::string& or
 }
 
 const std::string& PasswordSource::Obtain(const std::string& forWhat, bool confirm) {
-    if (password_) return *password_;
-    if (auto fromFile = FromFile()) {
-        Validate(*fromFile, *passwordFile_);
-        password_ = std::move(fromFile);
-    } else if (auto fromEnvironment = FromEnvironment()) {
-        Validate(*fromEnvironment, "VYARC_PASSWORD");
-        password_ = std::move(fromEnvironment);
+    if (held_) return password_.Text();
+    KeepSecretsOutOfDumps();
+    // Filled aside and taken over only when accepted; a refused answer is
+    // cleared on the way out.
+    SecretString candidate;
+    if (passwordFile_) {
+        ReadFirstLine(candidate);
+        Validate(candidate.Text(), *passwordFile_);
+    } else if (const char* value = std::getenv("VYARC_PASSWORD")) {
+        candidate.Append(value, std::strlen(value));
+        Validate(candidate.Text(), "VYARC_PASSWORD");
     } else {
-        auto typed = ReadLineWithoutEcho("Password: ");
-        if (!typed)
+        if (!ReadLineWithoutEcho("Password: ", candidate))
             throw CommandFailure(forWhat + ": a password is needed; give --password-file FILE, set "
                                  "VYARC_PASSWORD or run on a terminal");
-        Validate(*typed, "password");
+        Validate(candidate.Text(), "password");
         if (confirm) {
-            auto again = ReadLineWithoutEcho("Password again: ");
-            if (!again || *again != *typed) throw CommandFailure("the two passwords differ");
+            SecretString again;
+            if (!ReadLineWithoutEcho("Password again: ", again) || again.Text() != candidate.Text())
+                throw CommandFailure("the two passwords differ");
         }
-        password_ = std::move(typed);
     }
-    return *password_;
+    password_.Swap(candidate);
+    held_ = true;
+    return password_.Text();
 }
 
 }  // namespace vyarc

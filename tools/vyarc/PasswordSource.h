@@ -4,7 +4,10 @@
 // a prompt without echo when standard input is a terminal. Never from the
 // command line itself, where other users of the machine could read it.
 // The password is fetched only when an encrypted object is met, and once per
-// run.
+// run. From then on the process writes no core dumps, and the password is
+// held in this one place and cleared at the end.
+#include "Secrets.h"
+
 #include <optional>
 #include <string>
 
@@ -13,24 +16,24 @@ namespace vyarc {
 class PasswordSource {
 public:
     explicit PasswordSource(std::optional<std::string> passwordFile);
-    ~PasswordSource();
     PasswordSource(const PasswordSource&) = delete;
     PasswordSource& operator=(const PasswordSource&) = delete;
 
     // For reading encrypted data. Throws CommandFailure when no source gives
-    // one, naming `forWhat` in the message.
+    // one, naming `forWhat` in the message. The reference stays valid for the
+    // run; callers use it in place rather than copying it.
     const std::string& ForReading(const std::string& forWhat);
     // For writing: a prompt asks twice and the answers must agree.
     const std::string& ForWriting(const std::string& forWhat);
 
 private:
     const std::string& Obtain(const std::string& forWhat, bool confirm);
-    std::optional<std::string> FromFile() const;
-    static std::optional<std::string> FromEnvironment();
+    void ReadFirstLine(SecretString& line) const;
     static void Validate(const std::string& password, const std::string& origin);
 
     std::optional<std::string> passwordFile_;
-    std::optional<std::string> password_;
+    SecretString password_;
+    bool held_ = false;
 };
 
 }  // namespace vyarc

@@ -1,12 +1,16 @@
 #include "Terminal.h"
 
+#include "Secrets.h"
+
 #include <cstdio>
 #include <iostream>
+#include <string>
 
 #if defined(_WIN32)
 #  include <io.h>
 #  include <windows.h>
 #else
+#  include <cerrno>
 #  include <sys/ioctl.h>
 #  include <termios.h>
 #  include <unistd.h>
@@ -62,11 +66,32 @@ private:
 #endif
 };
 
+// Reads up to the line end into `line`. On POSIX systems byte by byte from
+// the descriptor, so no stream buffer keeps a copy of the answer.
+bool ReadAnswer(SecretString& line) {
+#if defined(_WIN32)
+    std::string typed;
+    const bool gotLine = static_cast<bool>(std::getline(std::cin, typed));
+    line.Append(typed);
+    WipeMemory(typed.data(), typed.size());
+    return gotLine;
+#else
+    for (;;) {
+        char c = 0;
+        const ssize_t got = read(STDIN_FILENO, &c, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return !line.Empty();  // a last line without its end still counts
+        if (c == '\n') return true;
+        line.Append(&c, 1);
+        WipeMemory(&c, 1);
+    }
+#endif
+}
+
 }  // namespace
 
-std::optional<std::string> ReadLineWithoutEcho(const char* prompt) {
-    if (!IsTerminal(stdin)) return std::nullopt;
-    std::string line;
+bool ReadLineWithoutEcho(const char* prompt, SecretString& line) {
+    if (!IsTerminal(stdin)) return false;
     bool gotLine = false;
     {
         // Echo goes off before the prompt shows, so nothing typed in answer
@@ -74,12 +99,12 @@ std::optional<std::string> ReadLineWithoutEcho(const char* prompt) {
         EchoOff echoOff;
         std::fputs(prompt, stderr);
         std::fflush(stderr);
-        gotLine = static_cast<bool>(std::getline(std::cin, line));
+        gotLine = ReadAnswer(line);
     }
     std::fputs("\n", stderr);
-    if (!gotLine) return std::nullopt;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
+    if (!gotLine) return false;
+    if (!line.Empty() && line.Text().back() == '\r') line.DropLast();
+    return true;
 }
 
 int TerminalWidth() {

@@ -2,6 +2,7 @@
 // from the command line.
 #include "CommandLine.h"
 #include "Commands.h"
+#include "FileIo.h"
 #include "HelpText.h"
 #include "MessageBoxHandler.h"
 #include "PasswordSource.h"
@@ -10,6 +11,7 @@
 
 #include <VyFileEngine/VyResult.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <new>
@@ -88,6 +90,17 @@ int Run(int argc, char** argv) {
     }
 }
 
+// Listings, checksums and help go to standard output through its buffer; a
+// write that failed there (a full disk behind a redirection) must not end in
+// success.
+int FinishStandardOutput(int status) {
+    errno = 0;
+    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    if (!failed) return status;
+    ReportError("standard output: write error" + (errno != 0 ? " (" + SystemReason(errno) + ")" : std::string()));
+    return status == ExitOk ? ExitFailure : status;
+}
+
 }  // namespace
 
 // Messages name files and objects; no name may reach the terminal raw.
@@ -95,4 +108,4 @@ void ReportError(const std::string& message) { std::fprintf(stderr, "vyarc: %s\n
 
 }  // namespace vyarc
 
-int main(int argc, char** argv) { return vyarc::Run(argc, argv); }
+int main(int argc, char** argv) { return vyarc::FinishStandardOutput(vyarc::Run(argc, argv)); }

@@ -15,8 +15,10 @@ public:
     // Opens (creating a missing archive file) or shares an archive; null on
     // failure. Paths are compared byte by byte after normalization.
     VyArchive* OpenArchive(const char* pcFileName);
-    // Gives one use back; the last one closes the archive.
-    void CloseArchive(VyArchive* archive);
+    // Gives one use back; the last one closes the archive. Returns the close's
+    // result (a batch committed then may fail to be written), VyResultOk when
+    // other users keep the archive open.
+    VyResult CloseArchive(VyArchive* archive);
 
     uint32_t GetRefCount(const VyArchive* archive) const;
     unsigned GetOpenCount() const { return openCount; }
