@@ -187,6 +187,12 @@ class ArchiveSurroundingsTest(VyarcCase):
                 self.assertEqual(stat.S_IMODE(os.stat(target).st_mode), 0o600)
         self.assertEqual(self.listing(target), ["a.txt"])
         self.assertEqual([n for n in os.listdir(self.path("real")) if n != "t.vya"], [])
+        # replacing the whole archive keeps the link and the rights as well
+        write(self.path("z.txt"), b"zeta " * 100)
+        run("create", "--force", "link.vya", "z.txt", cwd=self.dir, check=0)
+        self.assertTrue(os.path.islink(self.path("link.vya")))
+        self.assertEqual(stat.S_IMODE(os.stat(target).st_mode), 0o600)
+        self.assertEqual(self.listing(target), ["z.txt"])
 
 
 def main():

@@ -128,6 +128,22 @@ const char* WritePassword(CommandContext& context, const std::string& archive) {
     return context.passwords.ForWriting(archive).c_str();
 }
 
+// The file a replacement must take the place of: where a symbolic link
+// leads, or the name itself.
+std::string ReplacedFile(const std::string& name) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(name, error))) return name;
+    fs::path resolved = fs::weakly_canonical(name, error);
+    return error ? name : resolved.string();
+}
+
+void KeepPermissions(const std::string& replaced, const std::string& replacement) {
+    std::error_code error;
+    fs::file_status status = fs::status(replaced, error);
+    if (!error && fs::is_regular_file(status))
+        fs::permissions(replacement, status.permissions(), fs::perm_options::replace, error);
+}
+
 void RemoveIfPresent(const std::string& path) {
     std::error_code error;
     fs::remove(path, error);
@@ -147,8 +163,10 @@ int RunCreate(CommandContext& context) {
     const char* password = WritePassword(context, archiveName);
 
     // Built beside the target and renamed at the end: a failed run leaves an
-    // existing archive as it was.
-    std::string partial = archiveName + ".vyarc-new";
+    // existing archive as it was. A link named like the archive stays a link
+    // to the new archive, which keeps the replaced one's permission bits.
+    const std::string target = ReplacedFile(archiveName);
+    std::string partial = target + ".vyarc-new";
     CheckWorkFileFree(partial);
     bool complete = false;
     try {
@@ -159,7 +177,8 @@ int RunCreate(CommandContext& context) {
         RemoveIfPresent(partial);
         throw;
     }
-    fs::rename(partial, archiveName, error);
+    KeepPermissions(target, partial);
+    fs::rename(partial, target, error);
     if (error) {
         RemoveIfPresent(partial);
         throw CommandFailure(archiveName + ": cannot replace (" + error.message() + ")");
