@@ -8,6 +8,7 @@
 #include "PasswordSource.h"
 #include "ProgressBar.h"
 #include "ToolErrors.h"
+#include "UnixAttributes.h"
 
 #include <VyFileEngine/VyArchive.h>
 
@@ -61,6 +62,7 @@ void StoreDirectory(VyArchive& archive, const InputItem& item) {
     if (entry == nullptr || !entry->IsDirectory())
         throw CommandFailure(item.source.string() + ": '" + item.objectName +
                              "' cannot be a directory in the archive (a file has that name)");
+    RecordAttributes(archive, ToLibraryPath(item.objectName), item.mode, item.source.string());
 }
 
 // A store the library refused after the tool's own checks passed: the batch
@@ -70,7 +72,8 @@ struct ArchiveWriteFailure : CommandFailure {
 };
 
 void StoreFile(VyArchive& archive, const InputItem& item, unsigned short format, const char* password) {
-    Bytes data = ReadKnownFile(item.source, item.size);
+    // a link is stored as its target text
+    Bytes data = item.link ? Bytes(item.linkTarget.begin(), item.linkTarget.end()) : ReadKnownFile(item.source, item.size);
     std::string path = ToLibraryPath(item.objectName);
     // The entry is made first so that it can take the file's own time; the
     // write then keeps it.
@@ -85,6 +88,7 @@ void StoreFile(VyArchive& archive, const InputItem& item, unsigned short format,
     VyResult result = archive.WriteFile(path.c_str(), password, content, static_cast<unsigned>(data.size()),
                                         static_cast<unsigned short>(format | VyFormatKeepTime));
     if (result != VyResultOk) throw ArchiveWriteFailure(item.source.string() + ": could not be stored");
+    RecordAttributes(archive, path, item.mode, item.source.string());
 }
 
 // Writes every item in one batch; returns false when some were left out.
@@ -92,11 +96,12 @@ bool StoreAll(ArchiveSession& session, InputTree& inputs, const Options& options
     bool complete = true;
     for (const std::string& message : inputs.skipped) ReportError(message);
     if (!inputs.skipped.empty()) complete = false;
+    for (const std::string& message : inputs.notices) ReportError(message);
 
     ScatterOrder(inputs.items);
     unsigned short format = StoreFormat(options);
     VyArchive& archive = session.Archive();
-    ProgressBar progress("storing", inputs.items.size(), inputs.totalBytes, options.quiet);
+    ProgressBar progress("storing", inputs.objects, inputs.totalBytes, options.quiet);
     session.BeginBatch();
     for (const InputItem& item : inputs.items) {
         try {
@@ -112,7 +117,7 @@ bool StoreAll(ArchiveSession& session, InputTree& inputs, const Options& options
             ReportError(failure.what());
             complete = false;
         }
-        progress.Advance(1, item.size);
+        progress.Advance(item.directory ? 0 : 1, item.size);
     }
     session.FinishBatch();
     return complete;
@@ -158,7 +163,7 @@ int RunCreate(CommandContext& context) {
     if (fs::exists(fs::symlink_status(archiveName, error)) && !options.force)
         throw CommandFailure(archiveName + ": already exists (use --force to replace it)");
     std::vector<std::string> paths(options.operands.begin() + 1, options.operands.end());
-    InputTree inputs = CollectInputs(paths, std::nullopt);
+    InputTree inputs = CollectInputs(paths, std::nullopt, options.dereference);
     CheckArchiveLimit(archiveName, 0, inputs.totalBytes);
     const char* password = WritePassword(context, archiveName);
 
@@ -190,7 +195,7 @@ int RunAdd(CommandContext& context) {
     const Options& options = context.options;
     const std::string& archiveName = options.operands[0];
     std::vector<std::string> paths(options.operands.begin() + 1, options.operands.end());
-    InputTree inputs = CollectInputs(paths, options.storeAs);
+    InputTree inputs = CollectInputs(paths, options.storeAs, options.dereference);
     std::error_code error;
     std::uint64_t existing = fs::exists(archiveName, error) ? fs::file_size(archiveName, error) : 0;
     CheckArchiveLimit(archiveName, error ? 0 : existing, inputs.totalBytes);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 
 namespace vyarc {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 // the text after '=').
 enum class OptionId {
     Help, Version, Force, Quiet, Log, Long, Plain, Huffman, Lzj, Arith,
-    Encrypt, Decrypt, PasswordFile, As, Directory, Size,
+    Encrypt, Decrypt, PasswordFile, As, Directory, Size, Dereference, PreserveSetid, AllowOutsideLinks,
 };
 
 struct OptionSpec {
@@ -39,6 +40,9 @@ constexpr OptionSpec kOptions[] = {
     {"as", 0, OptionId::As, true},
     {"directory", 'C', OptionId::Directory, true},
     {"size", 0, OptionId::Size, true},
+    {"dereference", 0, OptionId::Dereference, false},
+    {"preserve-setid", 0, OptionId::PreserveSetid, false},
+    {"allow-outside-links", 0, OptionId::AllowOutsideLinks, false},
 };
 
 // What each subcommand accepts besides --help, --quiet and --log, and how
@@ -53,10 +57,10 @@ struct CommandSpec {
 using O = OptionId;
 const std::vector<CommandSpec>& CommandTable() {
     static const std::vector<CommandSpec> table = {
-        {"create", {O::Force, O::Plain, O::Huffman, O::Lzj, O::Encrypt, O::PasswordFile}, 2, -1},
-        {"add", {O::Plain, O::Huffman, O::Lzj, O::Encrypt, O::PasswordFile, O::As}, 2, -1},
+        {"create", {O::Force, O::Plain, O::Huffman, O::Lzj, O::Encrypt, O::PasswordFile, O::Dereference}, 2, -1},
+        {"add", {O::Plain, O::Huffman, O::Lzj, O::Encrypt, O::PasswordFile, O::As, O::Dereference}, 2, -1},
         {"list", {O::Long}, 1, 1},
-        {"extract", {O::Directory, O::Force, O::PasswordFile}, 1, -1},
+        {"extract", {O::Directory, O::Force, O::PasswordFile, O::PreserveSetid, O::AllowOutsideLinks}, 1, -1},
         {"cat", {O::PasswordFile}, 2, 2},
         {"delete", {}, 2, -1},
         {"rename", {}, 3, 3},
@@ -127,6 +131,9 @@ void Apply(Options& options, const OptionSpec& spec, const std::string& value) {
         case O::As: options.storeAs = value; break;
         case O::Directory: options.directory = value; break;
         case O::Size: options.size = ParseSize(value); break;
+        case O::Dereference: options.dereference = true; break;
+        case O::PreserveSetid: options.preserveSetid = true; break;
+        case O::AllowOutsideLinks: options.allowOutsideLinks = true; break;
     }
 }
 
@@ -217,6 +224,16 @@ void CheckCombinations(const Options& options) {
         throw UsageError("--as names exactly one PATH");
 }
 
+// A password handed to a command that writes objects encrypts them, as with
+// --encrypt; --decrypt on reformat asks for the opposite and wins.
+void ImplyEncryption(Options& options) {
+    const std::string& c = options.command;
+    const bool writesObjects = c == "create" || c == "add" || c == "pack" || c == "reformat";
+    if (!writesObjects || options.decrypt) return;
+    const char* environment = std::getenv("VYARC_PASSWORD");
+    if (options.passwordFile || (environment != nullptr && environment[0] != '\0')) options.encrypt = true;
+}
+
 }  // namespace
 
 Options ParseCommandLine(int argc, char** argv) {
@@ -242,6 +259,7 @@ Options ParseCommandLine(int argc, char** argv) {
     if (command == nullptr) throw UsageError("no command given");
     CheckOperandCount(options, *command);
     CheckCombinations(options);
+    ImplyEncryption(options);
     return options;
 }
 

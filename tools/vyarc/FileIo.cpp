@@ -193,7 +193,8 @@ std::FILE* CreateNewFile(const fs::path& path) {
 
 }  // namespace
 
-void WriteFileInPlace(const fs::path& path, const void* data, std::size_t size, const fs::file_time_type* modified) {
+void WriteFileInPlace(const fs::path& path, const void* data, std::size_t size, const fs::file_time_type* modified,
+                      int permissions) {
     std::FILE* file = CreateNewFile(path);
     if (file == nullptr && errno == EEXIST)
         throw CommandFailure(path.string() + ": already exists (use --force to replace it)");
@@ -202,6 +203,14 @@ void WriteFileInPlace(const fs::path& path, const void* data, std::size_t size, 
     bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
     int writeError = errno;
     const bool timeSet = written && modified != nullptr && SetTimesOfOpenFile(file, *modified);
+#if !defined(_WIN32)
+    if (written && permissions >= 0 && fchmod(fileno(file), static_cast<mode_t>(permissions)) != 0) {
+        written = false;
+        writeError = errno;
+    }
+#else
+    (void)permissions;
+#endif
     if (std::fclose(file) != 0 && written) {
         written = false;
         writeError = errno;
