@@ -99,6 +99,7 @@ FileFacts QueryFile(const fs::path& path) {
         facts.size = fs::file_size(path, error);
         facts.modified = fs::last_write_time(path, error);
     }
+    facts.permissions = static_cast<std::uint16_t>(status.permissions() & fs::perms::mask);
 #else
     // One stat instead of three queries: archiving many small files is
     // dominated by such calls.
@@ -109,6 +110,7 @@ FileFacts QueryFile(const fs::path& path) {
     facts.directory = S_ISDIR(info.st_mode);
     facts.size = static_cast<std::uint64_t>(info.st_size);
     facts.modified = FileTimeFromUnix(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+    facts.permissions = static_cast<std::uint16_t>(info.st_mode & 07777);
 #endif
     return facts;
 }

@@ -27,6 +27,7 @@ struct FileFacts {
     bool directory = false;
     std::uint64_t size = 0;
     std::filesystem::file_time_type modified{};
+    std::uint16_t permissions = 0;  // the Unix permission bits (07777)
 };
 FileFacts QueryFile(const std::filesystem::path& path);
 

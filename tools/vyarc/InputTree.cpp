@@ -4,6 +4,8 @@
 #include "ToolErrors.h"
 #include "UnixAttributes.h"
 
+#include <VyFileEngine/VyArchive.h>
+
 #include <set>
 #include <system_error>
 
@@ -47,7 +49,7 @@ public:
             return Add(source, objectName, followed);
         }
         if (fs::is_directory(status)) return AddDirectory(source, objectName, status);
-        if (fs::is_regular_file(status)) return AddFile(source, objectName, status);
+        if (fs::is_regular_file(status)) return AddFile(source, objectName);
         tree_.notices.push_back(source.string() + ": " + SpecialFileKind(status) + ", not stored; skipped");
     }
 
@@ -55,7 +57,12 @@ public:
         std::error_code error;
         // a followed link that leads back into a directory being walked
         // would never end
-        const fs::path identity = dereference_ ? fs::canonical(root, error) : root;
+        fs::path identity = root;
+        if (dereference_) {
+            fs::path resolved = fs::canonical(root, error);
+            if (!error) identity = std::move(resolved);
+            error.clear();
+        }
         if (dereference_ && !walking_.insert(identity).second) {
             tree_.skipped.push_back(root.string() + ": link back into a directory above it; not followed");
             return;
@@ -72,15 +79,21 @@ public:
         for (const fs::directory_entry& entry : fs::directory_iterator(root, error)) {
             std::string name = entry.path().filename().string();
             CheckComponent(name, entry.path().string());
+            // The entry's own type comes with the directory listing: a plain
+            // file needs no query beyond the one that reads its size.
             std::error_code entryError;
-            Add(entry.path(), JoinObjectName(rootName, name), entry.symlink_status(entryError));
+            if (!entry.is_symlink(entryError) && entry.is_regular_file(entryError))
+                AddFile(entry.path(), JoinObjectName(rootName, name));
+            else
+                Add(entry.path(), JoinObjectName(rootName, name), entry.symlink_status(entryError));
         }
         if (error) throw CommandFailure(root.string() + ": cannot read the directory (" + error.message() + ")");
         if (dereference_) walking_.erase(identity);
     }
 
 private:
-    void AddFile(const fs::path& source, const std::string& objectName, const fs::file_status& status) {
+    // The mode is that of the file a followed link leads to.
+    void AddFile(const fs::path& source, const std::string& objectName) {
         FileFacts facts = QueryFile(source);  // follows a link to a file
         if (!facts.regular) {
             tree_.skipped.push_back(source.string() + ": not a regular file; skipped");
@@ -93,7 +106,7 @@ private:
         item.objectName = objectName;
         item.size = facts.size;
         item.modified = facts.modified;
-        item.mode = ModeFromStatus(status);
+        item.mode = static_cast<std::uint16_t>(VyModeRegular | facts.permissions);
         tree_.totalBytes += item.size;
         ++tree_.objects;
         tree_.items.push_back(std::move(item));
