@@ -48,6 +48,13 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${ARBOLITH_DEB_LIBRARY})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+# The loader cache is refreshed through dpkg's ldconfig trigger. CPack would
+# call ldconfig from generated maintainer scripts unless the package brings
+# its own (which do nothing).
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA
+  ${PROJECT_SOURCE_DIR}/packaging/libvyfileengine1/triggers
+  ${PROJECT_SOURCE_DIR}/packaging/libvyfileengine1/postinst
+  ${PROJECT_SOURCE_DIR}/packaging/libvyfileengine1/postrm)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "file library of virtual files, archives and coders
 VyFileEngine gives programs one file object over disk files, memory
 blocks, windows onto other files and objects stored in archives. It reads

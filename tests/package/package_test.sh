@@ -115,7 +115,7 @@ for program in Arbolith arbolith-treegen vyarc; do
   readelf -d "/usr/bin/$program" | grep -qE 'RPATH|RUNPATH' && fail "/usr/bin/$program carries a library search path"
 done
 loaded=$(ldd /usr/bin/vyarc)
-grep -q 'libVyFileEngine.so.1 => /usr/lib/' <<<"$loaded" || { echo "$loaded"; fail "vyarc does not load the system library"; }
+grep -qE 'libVyFileEngine.so.1 => (/usr)?/lib/' <<<"$loaded" || { echo "$loaded"; fail "vyarc does not load the system library"; }
 
 echo "--- an outside project against the system install"
 cmake -S "$SOURCE_DIR/tests/install/consumer" -B "$WORK/consumer" >"$WORK/consumer.log" 2>&1 &&
