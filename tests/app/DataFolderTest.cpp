@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -16,6 +17,9 @@ struct Case {
     std::string programFolder;
     std::string expected;  // empty: stay in the working directory
 };
+
+// Names the case in test listings (instead of its bytes).
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class ChooseDataFolderTest : public testing::TestWithParam<Case> {};
 
