@@ -4,10 +4,12 @@
 
 #include "app/Camera.h"
 #include "app/EngineLifecycle.h"
+#include "app/Input.h"
 #include "app/SceneShaders.h"
 #include "engine/core/Log.h"
 #include "engine/core/Matrix.h"
 #include "engine/core/RenderStateCache.h"
+#include "engine/core/Window.h"
 #include "engine/graphics/Resource.h"
 #include "engine/graphics/Shader.h"
 #include "engine/graphics/Texture.h"
@@ -66,11 +68,16 @@ Tree* BuildTree(int number, TreePreset preset) {
 
 void SetUpScene() {
     InitEngine();
+    KeyDownHook = OnSceneKeyDown;
     RenderStateCache::SetSampleShading(true);
     CreateCamera();
     program = LoadShaderProgram(SceneVertexShaderSource, SceneFragmentShaderSource);
     for (int i = 0; i < kSceneTreeCount; ++i) trees[i] = BuildTree(i + 1, SceneTreeSlots[i].preset);
     RenderStateCache::BindSampler0(RenderStateCache::Sampler(kSceneSamplerFilter, kSceneSamplerWrap));
+}
+
+void OnSceneKeyDown(int binding) {
+    if (binding == kSceneCloseKey) Window::RequestClose();
 }
 
 void OnDisplay() {

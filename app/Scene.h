@@ -27,6 +27,10 @@ constexpr float kSceneRingScale = 20.0f;
 // Builds the scene; its first step is the engine start-up.
 void SetUpScene();
 
+// Key that closes the demo (Esc), handled through KeyDownHook.
+constexpr int kSceneCloseKey = 27;
+void OnSceneKeyDown(int binding);
+
 // freeglut display callback: draws the next image.
 void OnDisplay();
 

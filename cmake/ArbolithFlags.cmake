@@ -1,6 +1,9 @@
 # Flags shared by every target. Tree growth and the random sequences are
 # bit-exact contracts: no fused multiply-add, no fast-math, no -march=native.
 add_compile_options(-Wall -Wextra -ffp-contract=off)
+if(ARBOLITH_WERROR)
+  add_compile_options(-Werror)
+endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options(-Wno-unused-command-line-argument)
 endif()

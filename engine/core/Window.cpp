@@ -86,3 +86,8 @@ void Window::OnReshape(int width, int height)
     WindowSize.InvWidth = 1.0f / widthF;
     WindowSize.InvHeight = 1.0f / heightF;
 }
+
+void Window::RequestClose()
+{
+    glutLeaveMainLoop();
+}

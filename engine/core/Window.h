@@ -20,6 +20,11 @@ public:
     // freeglut reshape function: records the new size and sets the viewport.
     static void OnReshape(int width, int height);
 
+    // Ends the event loop after its current pass; freeglut then destroys the
+    // window, which runs the engine shutdown as a close by the window manager
+    // does, and glutMainLoop returns.
+    static void RequestClose();
+
     static int Id() { return WindowId; }
     static Callback CloseCallback() { return ApplicationCloseCallback; }
 

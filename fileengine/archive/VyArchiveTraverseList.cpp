@@ -207,12 +207,16 @@ char* VyArchive::GetFilePath(const VyArchiveDataHeader* entry, char* pcDest) {
 
     // the caller's buffer holds 512 bytes; a deeper path is cut there
     constexpr size_t kDestSize = 512;
-    std::string path = entries[index].name ? entries[index].name : "";
+    // names from the object up to the top directory, joined from the top
+    std::vector<const char*> names{entries[index].name ? entries[index].name : ""};
     const uint32_t count = EntryCount();
     uint32_t steps = 0;
-    for (uint32_t dir = entries[index].parent; dir != VyArchiveNoEntry && steps < count; dir = entries[dir].parent, ++steps) {
-        path.insert(0, "\\");
-        path.insert(0, entries[dir].name ? entries[dir].name : "");
+    for (uint32_t dir = entries[index].parent; dir != VyArchiveNoEntry && steps < count; dir = entries[dir].parent, ++steps)
+        names.push_back(entries[dir].name ? entries[dir].name : "");
+    std::string path;
+    for (size_t i = names.size(); i-- > 0;) {
+        path += names[i];
+        if (i > 0) path += '\\';
     }
     const size_t length = std::min(path.size(), kDestSize - 1);
     std::memcpy(pcDest, path.data(), length);

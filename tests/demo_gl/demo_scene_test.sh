@@ -83,7 +83,9 @@ first_delete=$(grep -n 'DeleteResource' "$WORK/scene.out" | head -1 | cut -d: -f
 [ "$first_delete" -gt "$last_tree" ] || fail "resources deleted before the scene was built"
 
 # --- without textures/ -------------------------------------------------------
-start_demo "$WORK/empty" bare
+# ARBOLITH_DATA names a folder without textures, so that the program finds no
+# data folder anywhere (the build tree's share/arbolith would supply them).
+ARBOLITH_DATA="$WORK/empty" start_demo "$WORK/empty" bare
 sleep "$SETTLE"
 "$XDRIVE" shot Sylvanor "$WORK/bare.png" || fail "screenshot without textures"
 close_demo bare

@@ -22,13 +22,21 @@ std::string Field(const char* name, const std::string& value, bool last = false)
 {
     return std::string("  \"") + name + "\": " + value + (last ? "\n" : ",\n");
 }
+
+std::string Quoted(const std::string& text)
+{
+    std::string quoted(1, '"');
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
 }  // namespace
 
 std::string TreeSummaryJson(const Tree& tree, const std::string& presetName, long long shownSeed,
                             float requestedGrowthTime, const std::string& extraFields)
 {
     std::string json = "{\n";
-    json += Field("preset", "\"" + presetName + "\"");
+    json += Field("preset", Quoted(presetName));
     json += Field("seed", std::to_string(shownSeed));
     json += Field("requestedGrowthTime", JsonFloat(requestedGrowthTime));
     json += Field("growthTime", JsonFloat(tree.parameters.growthTime));
@@ -39,7 +47,7 @@ std::string TreeSummaryJson(const Tree& tree, const std::string& presetName, lon
     json += Field("rootLength", JsonFloat(tree.root.length));
     json += Field("maxDepthLevel", std::to_string(TreeMaxDepthLevel(tree)));
     json += extraFields;
-    json += Field("digest", "\"" + TreeDigestHex(tree) + "\"", true);
+    json += Field("digest", Quoted(TreeDigestHex(tree)), true);
     json += "}\n";
     return json;
 }

@@ -61,7 +61,10 @@ std::string FormatProgressLine(const ProgressState& state, double elapsedSeconds
     std::string line;
     if (barWidth >= 5) {
         int filled = static_cast<int>(fraction * barWidth);
-        line = "[" + std::string(filled, '#') + std::string(barWidth - filled, '.') + "]";
+        line += '[';
+        line.append(static_cast<std::size_t>(filled), '#');
+        line.append(static_cast<std::size_t>(barWidth - filled), '.');
+        line += ']';
     }
     line += details;
     if (static_cast<int>(line.size()) > width - 1) line.resize(std::max(0, width - 1));
