@@ -70,7 +70,7 @@ std::uint64_t TotalDecoded(const std::vector<EntryInfo>& entries) {
     return total;
 }
 
-void ExtractOne(ArchiveSession& session, const EntryInfo& entry, const fs::path& target,
+void ExtractOne(ObjectPrefetcher& reader, const EntryInfo& entry, const fs::path& target,
                 std::unordered_set<std::string>& verifiedDirectories, CommandContext& context) {
     ObjectPathCheck check = CheckObjectPath(entry.libraryPath);
     if (!check.safe) throw CommandFailure(entry.path + ": refused (" + check.reason + ")");
@@ -85,7 +85,7 @@ void ExtractOne(ArchiveSession& session, const EntryInfo& entry, const fs::path&
     std::error_code error;
     fs::file_status status = fs::symlink_status(file, error);
     if (context.options.force && fs::is_directory(status)) throw CommandFailure(file.string() + ": is a directory");
-    ObjectContent content = ReadObject(session, entry, context.passwords, context.messageBoxes);
+    ObjectContent content = reader.Take(entry);
     // --force replaces an existing file or link by a new file: its name is
     // removed first, so nothing is ever written through a link, hard links
     // to files outside the target included.
@@ -130,9 +130,10 @@ int RunExtract(CommandContext& context) {
     bool complete = allFound;
     std::unordered_set<std::string> verifiedDirectories;
     ProgressBar progress("extracting", entries.size(), TotalDecoded(entries), options.quiet);
+    ObjectPrefetcher reader(session, entries, context.passwords, context.messageBoxes, WorkerThreads(options));
     for (const EntryInfo& entry : entries) {
         try {
-            ExtractOne(session, entry, target, verifiedDirectories, context);
+            ExtractOne(reader, entry, target, verifiedDirectories, context);
         } catch (const CommandFailure& failure) {
             progress.Clear();
             ReportError(failure.what());
@@ -163,11 +164,12 @@ int RunTest(CommandContext& context) {
     std::uint64_t damaged = 0;
     std::uint64_t files = 0;
     ProgressBar progress("testing", entries.size(), TotalDecoded(entries), options.quiet);
+    ObjectPrefetcher reader(session, entries, context.passwords, context.messageBoxes, WorkerThreads(options));
     for (const EntryInfo& entry : entries) {
         if (!entry.directory) {
             ++files;
             try {
-                ReadObject(session, entry, context.passwords, context.messageBoxes);
+                reader.Take(entry);
                 if (!options.quiet) {
                     progress.Clear();
                     std::printf("%s: OK\n", ShownName(entry.path).c_str());
