@@ -110,6 +110,7 @@ VyResult VyArchive::RenameFile(VyArchiveDataHeader* pObject, const char* pcNewOb
     target->checksum = old.checksum;
     target->flags = old.flags;
     target->writeTime = old.writeTime;  // a move keeps the object's write time
+    std::memcpy(target->reserved, old.reserved, sizeof target->reserved);  // and its attributes
 
     if (oldIndex == 0) {
         std::free(old.name);

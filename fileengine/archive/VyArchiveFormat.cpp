@@ -64,7 +64,7 @@ void EncodeEntry(const VyArchiveDataHeader& entry, uint32_t nameLength, uint8_t 
     WriteU32(out + 34, entry.previous);
     WriteU32(out + 38, entry.next);
     WriteU32(out + 42, entry.parent);
-    std::memset(out + 46, 0, 4);  // reserved: always written as zero
+    std::memcpy(out + 46, entry.reserved, 4);  // zero unless attributes were set
     WriteU32(out + 50, static_cast<uint32_t>(entry.checksum));
     WriteU32(out + 54, static_cast<uint32_t>(entry.checksum >> 32));
 }
@@ -87,7 +87,26 @@ void DecodeEntry(const uint8_t in[VyArchiveEntrySize], VyArchiveDataHeader* entr
     entry->checksum = static_cast<uint64_t>(ReadU32(in + 50)) | (static_cast<uint64_t>(ReadU32(in + 54)) << 32);
 }
 
+uint16_t DecodeAttributes(const VyArchiveDataHeader& entry) {
+    const uint32_t field = ReadU32(entry.reserved);
+    if ((field & 0xFFFF0000u) != kAttributesMarker) return 0;
+    const uint16_t mode = static_cast<uint16_t>(field);
+    return AttributesFit(entry, mode) ? mode : 0;
+}
+
+void EncodeAttributes(VyArchiveDataHeader* entry, uint16_t mode) {
+    WriteU32(entry->reserved, mode == 0 ? 0u : (kAttributesMarker | mode));
+}
+
+bool AttributesFit(const VyArchiveDataHeader& entry, uint16_t mode) {
+    const uint16_t type = mode & VyModeTypeMask;
+    if (entry.IsPlaceholder()) return false;
+    if (entry.IsDirectory()) return type == VyModeDirectory;
+    return type == VyModeRegular || type == VyModeSymlink;
+}
+
 void MakePlaceholder(VyArchiveDataHeader* entry) {
+    std::memset(entry->reserved, 0, sizeof entry->reserved);
     entry->flags = VyEntryPlaceholder;
     entry->storedSize = 0;
     entry->decodedSize = 0;

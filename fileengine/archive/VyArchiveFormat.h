@@ -31,6 +31,15 @@ void DecodeEntry(const uint8_t in[VyArchiveEntrySize], VyArchiveDataHeader* entr
 void EncodeDate(const VyFileDate& date, uint8_t out[8]);
 void DecodeDate(const uint8_t in[8], VyFileDate* date);
 
+// The entry's reserved field as Unix attributes: little-endian u32 with the
+// mode (type and permission bits) in bits 0-15, bits 16-30 zero and the
+// marker bit 31. A field without exactly that shape carries no attributes.
+inline constexpr uint32_t kAttributesMarker = 0x80000000u;
+uint16_t DecodeAttributes(const VyArchiveDataHeader& entry);
+void EncodeAttributes(VyArchiveDataHeader* entry, uint16_t mode);
+// True when `mode` names a type and that type fits the entry.
+bool AttributesFit(const VyArchiveDataHeader& entry, uint16_t mode);
+
 // The 83 bytes of an empty archive: header, placeholder entry, its name.
 void BuildNewArchiveImage(uint8_t out[kNewArchiveSize]);
 

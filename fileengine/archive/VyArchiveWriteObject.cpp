@@ -5,6 +5,7 @@
 #include <VyFileEngine/VyArchive.h>
 #include <VyFileEngine/VyHash.h>
 
+#include "fileengine/archive/VyArchiveFormat.h"
 #include "fileengine/archive/VyArchiveTableSnapshot.h"
 #include "fileengine/archive/VyStoredContent.h"
 #include "fileengine/util/VyLogSafeName.h"
@@ -143,4 +144,20 @@ VyResult VyArchive::ReformatFile(VyArchiveDataHeader* entry, unsigned short form
 
 void VyArchive::SetWriteTime(VyArchiveDataHeader* entry, VyFileDate date) {
     if (IndexOf(entry) != VyArchiveNoEntry) entry->writeTime = date;
+}
+
+uint16_t VyArchive::GetAttributes(const VyArchiveDataHeader* entry) const {
+    if (IndexOf(entry) == VyArchiveNoEntry) return 0;
+    return DecodeAttributes(*entry);
+}
+
+VyResult VyArchive::SetAttributes(VyArchiveDataHeader* entry, uint16_t mode) {
+    if (IndexOf(entry) == VyArchiveNoEntry) return VyResultError;
+    if (mode != 0 && !AttributesFit(*entry, mode)) {
+        VyFE_WriteLogEntry("FEHLER: Die Attribute [%u] passen nicht zum Eintrag '%s'.\t\t\tVyArchive.SetAttributes",
+                           static_cast<unsigned>(mode), entry->name ? VyLogSafeName(entry->name).c_str() : "");
+        return VyResultError;
+    }
+    EncodeAttributes(entry, mode);
+    return VyResultOk;
 }

@@ -10,6 +10,7 @@
 #include "ProgressBar.h"
 #include "ShownName.h"
 #include "ToolErrors.h"
+#include "UnixAttributes.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -22,28 +23,29 @@ namespace vyarc {
 namespace {
 
 void PrintLongListing(const std::vector<EntryInfo>& entries) {
-    std::printf("%12s %12s  %-17s %-19s  %s\n", "Length", "Stored", "Format", "Written", "Name");
-    std::printf("%12s %12s  %-17s %-19s  %s\n", "------------", "------------", "-----------------",
-                "-------------------", "----");
+    std::printf("%12s %12s  %-17s %-19s  %-10s  %s\n", "Length", "Stored", "Format", "Written", "Mode", "Name");
+    std::printf("%12s %12s  %-17s %-19s  %-10s  %s\n", "------------", "------------", "-----------------",
+                "-------------------", "----------", "----");
     std::uint64_t decoded = 0;
     std::uint64_t stored = 0;
     std::uint64_t files = 0;
     for (const EntryInfo& entry : entries) {
         std::string written = FormatFileDate(entry.writeTime);
         if (entry.directory) {
-            std::printf("%12s %12s  %-17s %-19s  %s\n", "-", "-", "dir", written.c_str(),
-                        ShownName(DisplayPath(entry)).c_str());
+            std::printf("%12s %12s  %-17s %-19s  %-10s  %s\n", "-", "-", "dir", written.c_str(),
+                        ModeText(entry.mode).c_str(), ShownName(DisplayPath(entry)).c_str());
             continue;
         }
-        std::printf("%12u %12u  %-17s %-19s  %s\n", entry.decodedSize, entry.storedSize, FormatName(entry).c_str(),
-                    written.c_str(), ShownName(entry.path).c_str());
+        std::printf("%12u %12u  %-17s %-19s  %-10s  %s\n", entry.decodedSize, entry.storedSize,
+                    FormatName(entry).c_str(), written.c_str(), ModeText(entry.mode).c_str(),
+                    ShownName(entry.path).c_str());
         decoded += entry.decodedSize;
         stored += entry.storedSize;
         ++files;
     }
-    std::printf("%12s %12s  %-17s %-19s  %s\n", "------------", "------------", "", "", "----");
-    std::printf("%12llu %12llu  %-17s %-19s  %llu files\n", static_cast<unsigned long long>(decoded),
-                static_cast<unsigned long long>(stored), "", "", static_cast<unsigned long long>(files));
+    std::printf("%12s %12s  %-17s %-19s  %-10s  %s\n", "------------", "------------", "", "", "", "----");
+    std::printf("%12llu %12llu  %-17s %-19s  %-10s  %llu files\n", static_cast<unsigned long long>(decoded),
+                static_cast<unsigned long long>(stored), "", "", "", static_cast<unsigned long long>(files));
 }
 
 // Entries named by the operands (all when there are none); reports names
@@ -70,12 +72,35 @@ std::uint64_t TotalDecoded(const std::vector<EntryInfo>& entries) {
     return total;
 }
 
+std::vector<EntryInfo> WithoutEncrypted(const std::vector<EntryInfo>& entries) {
+    std::vector<EntryInfo> plain;
+    for (const EntryInfo& entry : entries)
+        if ((entry.flags & VyFormatEncrypted) == 0) plain.push_back(entry);
+    return plain;
+}
+
+// Progress counts objects (files and links), as create does: not directories.
+std::uint64_t CountObjects(const std::vector<EntryInfo>& entries) {
+    std::uint64_t count = 0;
+    for (const EntryInfo& entry : entries) count += entry.directory ? 0 : 1;
+    return count;
+}
+
 void ExtractOne(ObjectPrefetcher& reader, const EntryInfo& entry, const fs::path& target,
-                std::unordered_set<std::string>& verifiedDirectories, CommandContext& context) {
+                std::unordered_set<std::string>& verifiedDirectories, ExtractionFinish& finish,
+                CommandContext& context) {
     ObjectPathCheck check = CheckObjectPath(entry.libraryPath);
     if (!check.safe) throw CommandFailure(entry.path + ": refused (" + check.reason + ")");
     if (entry.directory) {
-        CreateDirectoriesBelow(target, check.components, verifiedDirectories);
+        finish.NoteDirectory(entry, std::move(check.components));
+        return;
+    }
+    // read before any directory is made for it: an object that cannot be
+    // read (a wrong password) leaves no empty directories behind
+    ObjectContent content = reader.Take(entry);
+    if (IsLinkMode(entry.mode)) {
+        finish.NoteLink(entry, std::move(check.components),
+                        std::string(static_cast<const char*>(content.Data()), content.size));
         return;
     }
     std::vector<std::string> parents(check.components.begin(), check.components.end() - 1);
@@ -85,7 +110,6 @@ void ExtractOne(ObjectPrefetcher& reader, const EntryInfo& entry, const fs::path
     std::error_code error;
     fs::file_status status = fs::symlink_status(file, error);
     if (context.options.force && fs::is_directory(status)) throw CommandFailure(file.string() + ": is a directory");
-    ObjectContent content = reader.Take(entry);
     // --force replaces an existing file or link by a new file: its name is
     // removed first, so nothing is ever written through a link, hard links
     // to files outside the target included.
@@ -95,9 +119,9 @@ void ExtractOne(ObjectPrefetcher& reader, const EntryInfo& entry, const fs::path
     // meanwhile makes the open fail, with nothing between check and creation.
     if (IsValidFileDate(entry.writeTime)) {
         const fs::file_time_type modified = FromFileDate(entry.writeTime);
-        WriteFileInPlace(file, content.Data(), content.size, &modified);
+        WriteFileInPlace(file, content.Data(), content.size, &modified, finish.FilePermissions(entry));
     } else {
-        WriteFileInPlace(file, content.Data(), content.size);
+        WriteFileInPlace(file, content.Data(), content.size, nullptr, finish.FilePermissions(entry));
     }
 }
 
@@ -129,18 +153,22 @@ int RunExtract(CommandContext& context) {
 
     bool complete = allFound;
     std::unordered_set<std::string> verifiedDirectories;
-    ProgressBar progress("extracting", entries.size(), TotalDecoded(entries), options.quiet);
-    ObjectPrefetcher reader(session, entries, context.passwords, context.messageBoxes, WorkerThreads(options));
-    for (const EntryInfo& entry : entries) {
-        try {
-            ExtractOne(reader, entry, target, verifiedDirectories, context);
-        } catch (const CommandFailure& failure) {
-            progress.Clear();
-            ReportError(failure.what());
-            complete = false;
+    ExtractionFinish finish(target, options, entries);
+    {
+        ProgressBar progress("extracting", CountObjects(entries), TotalDecoded(entries), options.quiet);
+        ObjectPrefetcher reader(session, entries, context.passwords, context.messageBoxes, WorkerThreads(options));
+        for (const EntryInfo& entry : entries) {
+            try {
+                ExtractOne(reader, entry, target, verifiedDirectories, finish, context);
+            } catch (const CommandFailure& failure) {
+                progress.Clear();
+                ReportError(failure.what());
+                complete = false;
+            }
+            progress.Advance(entry.directory ? 0 : 1, entry.directory ? 0 : entry.decodedSize);
         }
-        progress.Advance(1, entry.directory ? 0 : entry.decodedSize);
     }
+    complete = finish.Finish(verifiedDirectories) && complete;
     return complete ? ExitOk : ExitFailure;
 }
 
@@ -163,11 +191,21 @@ int RunTest(CommandContext& context) {
     std::vector<EntryInfo> entries = session.Entries();
     std::uint64_t damaged = 0;
     std::uint64_t files = 0;
-    ProgressBar progress("testing", entries.size(), TotalDecoded(entries), options.quiet);
-    ObjectPrefetcher reader(session, entries, context.passwords, context.messageBoxes, WorkerThreads(options));
+    // Without any source of a password, encrypted objects cannot be checked;
+    // they are counted and named as such, not as damaged.
+    const bool canDecrypt = context.passwords.Available();
+    std::uint64_t locked = 0;
+    ProgressBar progress("testing", CountObjects(entries), TotalDecoded(entries), options.quiet);
+    ObjectPrefetcher reader(session, canDecrypt ? entries : WithoutEncrypted(entries), context.passwords,
+                            context.messageBoxes, WorkerThreads(options));
     for (const EntryInfo& entry : entries) {
         if (!entry.directory) {
             ++files;
+            if (!canDecrypt && (entry.flags & VyFormatEncrypted) != 0 && entry.decodedSize != 0) {
+                ++locked;
+                progress.Advance(1, entry.decodedSize);
+                continue;
+            }
             try {
                 reader.Take(entry);
                 if (!options.quiet) {
@@ -181,15 +219,21 @@ int RunTest(CommandContext& context) {
                 ++damaged;
             }
         }
-        progress.Advance(1, entry.directory ? 0 : entry.decodedSize);
+        progress.Advance(entry.directory ? 0 : 1, entry.directory ? 0 : entry.decodedSize);
     }
-    if (damaged == 0) {
+    if (damaged == 0 && locked == 0) {
         std::printf("No errors in %s (%llu objects).\n", ShownName(session.Name()).c_str(),
                     static_cast<unsigned long long>(files));
         return ExitOk;
     }
-    std::printf("%llu of %llu objects in %s are damaged or unreadable.\n", static_cast<unsigned long long>(damaged),
-                static_cast<unsigned long long>(files), ShownName(session.Name()).c_str());
+    if (damaged != 0)
+        std::printf("%llu of %llu objects in %s are damaged or unreadable.\n", static_cast<unsigned long long>(damaged),
+                    static_cast<unsigned long long>(files), ShownName(session.Name()).c_str());
+    if (locked != 0)
+        std::printf("%llu of %llu objects in %s are encrypted and were not checked: a password is needed "
+                    "(--password-file FILE or VYARC_PASSWORD).\n",
+                    static_cast<unsigned long long>(locked), static_cast<unsigned long long>(files),
+                    ShownName(session.Name()).c_str());
     return ExitFailure;
 }
 

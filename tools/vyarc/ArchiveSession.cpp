@@ -187,6 +187,7 @@ std::vector<EntryInfo> ArchiveSession::Entries() {
         info.storedSize = entry->storedSize;
         info.decodedSize = entry->decodedSize;
         info.writeTime = entry->writeTime;
+        info.mode = archive_->GetAttributes(entry);
         list.push_back(std::move(info));
     }
     // Sorted as listed: a directory right before what it holds. The listed

@@ -10,6 +10,7 @@
 #include "PasswordSource.h"
 #include "ProgressBar.h"
 #include "ToolErrors.h"
+#include "UnixAttributes.h"
 #include "WorkAhead.h"
 
 #include <VyFileEngine/VyArchive.h>
@@ -64,6 +65,7 @@ void StoreDirectory(VyArchive& archive, const InputItem& item) {
     if (entry == nullptr || !entry->IsDirectory())
         throw CommandFailure(item.source.string() + ": '" + item.objectName +
                              "' cannot be a directory in the archive (a file has that name)");
+    RecordAttributes(archive, ToLibraryPath(item.objectName), item.mode, item.source.string());
 }
 
 // A store the library refused after the tool's own checks passed: the batch
@@ -77,7 +79,8 @@ struct ArchiveWriteFailure : CommandFailure {
 CodedObject CodeFile(const InputItem& item, unsigned short format, const char* password) {
     CodedObject coded;
     if (item.directory) return coded;
-    Bytes data = ReadKnownFile(item.source, item.size);
+    // a link is stored as its target text
+    Bytes data = item.link ? Bytes(item.linkTarget.begin(), item.linkTarget.end()) : ReadKnownFile(item.source, item.size);
     // The library refuses a null buffer even for an empty object.
     static const unsigned char emptyContent = 0;
     const void* content = data.empty() ? &emptyContent : data.data();
@@ -97,6 +100,7 @@ void EnterFile(VyArchive& archive, const InputItem& item, CodedObject& coded) {
     archive.SetWriteTime(entry, ToFileDate(item.modified));
     if (archive.WriteStoredFile(path.c_str(), &coded.object, true) != VyResultOk)
         throw ArchiveWriteFailure(item.source.string() + ": could not be stored");
+    RecordAttributes(archive, path, item.mode, item.source.string());
 }
 
 // Writes every item in one batch; returns false when some were left out.
@@ -107,11 +111,12 @@ bool StoreAll(ArchiveSession& session, InputTree& inputs, const Options& options
     bool complete = true;
     for (const std::string& message : inputs.skipped) ReportError(message);
     if (!inputs.skipped.empty()) complete = false;
+    for (const std::string& message : inputs.notices) ReportError(message);
 
     ScatterOrder(inputs.items);
     const unsigned short format = StoreFormat(options);
     VyArchive& archive = session.Archive();
-    ProgressBar progress("storing", inputs.items.size(), inputs.totalBytes, options.quiet);
+    ProgressBar progress("storing", inputs.objects, inputs.totalBytes, options.quiet);
     const std::vector<InputItem>& items = inputs.items;
     const unsigned threads = WorkerThreads(options);
     OrderedPipeline<std::size_t, CodedObject> coder(
@@ -140,7 +145,7 @@ bool StoreAll(ArchiveSession& session, InputTree& inputs, const Options& options
             ReportError(failure.what());
             complete = false;
         }
-        progress.Advance(1, item.size);
+        progress.Advance(item.directory ? 0 : 1, item.size);
     }
     session.FinishBatch();
     return complete;
@@ -186,7 +191,7 @@ int RunCreate(CommandContext& context) {
     if (fs::exists(fs::symlink_status(archiveName, error)) && !options.force)
         throw CommandFailure(archiveName + ": already exists (use --force to replace it)");
     std::vector<std::string> paths(options.operands.begin() + 1, options.operands.end());
-    InputTree inputs = CollectInputs(paths, std::nullopt);
+    InputTree inputs = CollectInputs(paths, std::nullopt, options.dereference);
     CheckArchiveLimit(archiveName, 0, inputs.totalBytes);
     const char* password = WritePassword(context, archiveName);
 
@@ -218,7 +223,7 @@ int RunAdd(CommandContext& context) {
     const Options& options = context.options;
     const std::string& archiveName = options.operands[0];
     std::vector<std::string> paths(options.operands.begin() + 1, options.operands.end());
-    InputTree inputs = CollectInputs(paths, options.storeAs);
+    InputTree inputs = CollectInputs(paths, options.storeAs, options.dereference);
     std::error_code error;
     std::uint64_t existing = fs::exists(archiveName, error) ? fs::file_size(archiveName, error) : 0;
     CheckArchiveLimit(archiveName, error ? 0 : existing, inputs.totalBytes);

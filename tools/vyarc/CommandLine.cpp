@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -14,7 +15,8 @@ namespace {
 // the text after '=').
 enum class OptionId {
     Help, Version, Force, Quiet, Log, Long, Plain, Huffman, Lzj, Arith,
-    Encrypt, Decrypt, PasswordFile, As, Directory, Size, Threads,
+    Encrypt, Decrypt, PasswordFile, As, Directory, Size, Dereference, PreserveSetid, AllowOutsideLinks,
+    Threads,
 };
 
 struct OptionSpec {
@@ -41,6 +43,9 @@ constexpr OptionSpec kOptions[] = {
     {"as", 0, OptionId::As, true},
     {"directory", 'C', OptionId::Directory, true},
     {"size", 0, OptionId::Size, true},
+    {"dereference", 0, OptionId::Dereference, false},
+    {"preserve-setid", 0, OptionId::PreserveSetid, false},
+    {"allow-outside-links", 0, OptionId::AllowOutsideLinks, false},
     {"threads", 0, OptionId::Threads, true},
 };
 
@@ -56,10 +61,11 @@ struct CommandSpec {
 using O = OptionId;
 const std::vector<CommandSpec>& CommandTable() {
     static const std::vector<CommandSpec> table = {
-        {"create", {O::Force, O::Plain, O::Huffman, O::Lzj, O::Encrypt, O::PasswordFile, O::Threads}, 2, -1},
-        {"add", {O::Plain, O::Huffman, O::Lzj, O::Encrypt, O::PasswordFile, O::As, O::Threads}, 2, -1},
+        {"create", {O::Force, O::Plain, O::Huffman, O::Lzj, O::Encrypt, O::PasswordFile, O::Dereference, O::Threads},
+         2, -1},
+        {"add", {O::Plain, O::Huffman, O::Lzj, O::Encrypt, O::PasswordFile, O::As, O::Dereference, O::Threads}, 2, -1},
         {"list", {O::Long}, 1, 1},
-        {"extract", {O::Directory, O::Force, O::PasswordFile, O::Threads}, 1, -1},
+        {"extract", {O::Directory, O::Force, O::PasswordFile, O::PreserveSetid, O::AllowOutsideLinks, O::Threads}, 1, -1},
         {"cat", {O::PasswordFile}, 2, 2},
         {"delete", {}, 2, -1},
         {"rename", {}, 3, 3},
@@ -139,6 +145,9 @@ void Apply(Options& options, const OptionSpec& spec, const std::string& value) {
         case O::As: options.storeAs = value; break;
         case O::Directory: options.directory = value; break;
         case O::Size: options.size = ParseSize(value); break;
+        case O::Dereference: options.dereference = true; break;
+        case O::PreserveSetid: options.preserveSetid = true; break;
+        case O::AllowOutsideLinks: options.allowOutsideLinks = true; break;
         case O::Threads: options.threads = ParseThreads(value); break;
     }
 }
@@ -230,6 +239,16 @@ void CheckCombinations(const Options& options) {
         throw UsageError("--as names exactly one PATH");
 }
 
+// A password handed to a command that writes objects encrypts them, as with
+// --encrypt; --decrypt on reformat asks for the opposite and wins.
+void ImplyEncryption(Options& options) {
+    const std::string& c = options.command;
+    const bool writesObjects = c == "create" || c == "add" || c == "pack" || c == "reformat";
+    if (!writesObjects || options.decrypt) return;
+    const char* environment = std::getenv("VYARC_PASSWORD");
+    if (options.passwordFile || (environment != nullptr && environment[0] != '\0')) options.encrypt = true;
+}
+
 }  // namespace
 
 unsigned WorkerThreads(const Options& options) {
@@ -261,6 +280,7 @@ Options ParseCommandLine(int argc, char** argv) {
     if (command == nullptr) throw UsageError("no command given");
     CheckOperandCount(options, *command);
     CheckCombinations(options);
+    ImplyEncryption(options);
     return options;
 }
 

@@ -22,6 +22,9 @@ struct Options {
     bool longListing = false;
     bool encrypt = false;
     bool decrypt = false;
+    bool dereference = false;        // create/add: store what links lead to
+    bool preserveSetid = false;      // extract: keep set-user-id and set-group-id bits
+    bool allowOutsideLinks = false;  // extract: create links that lead out of the target
     CoderChoice coder = CoderChoice::Unset;
     std::optional<std::string> passwordFile;
     std::optional<std::string> storeAs;    // --as NAME
@@ -36,7 +39,10 @@ unsigned WorkerThreads(const Options& options);
 
 // Throws UsageError for unknown commands, options the command does not take,
 // missing option values and wrong operand counts. "--help" skips the operand
-// checks.
+// checks. A password given to a command that writes objects (create, add,
+// pack, reformat without --decrypt) through --password-file or a non-empty
+// VYARC_PASSWORD turns on --encrypt: a user who gives a password expects the
+// data to be protected.
 Options ParseCommandLine(int argc, char** argv);
 
 }  // namespace vyarc

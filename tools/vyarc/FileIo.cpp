@@ -99,6 +99,7 @@ FileFacts QueryFile(const fs::path& path) {
         facts.size = fs::file_size(path, error);
         facts.modified = fs::last_write_time(path, error);
     }
+    facts.permissions = static_cast<std::uint16_t>(status.permissions() & fs::perms::mask);
 #else
     // One stat instead of three queries: archiving many small files is
     // dominated by such calls.
@@ -109,6 +110,7 @@ FileFacts QueryFile(const fs::path& path) {
     facts.directory = S_ISDIR(info.st_mode);
     facts.size = static_cast<std::uint64_t>(info.st_size);
     facts.modified = FileTimeFromUnix(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+    facts.permissions = static_cast<std::uint16_t>(info.st_mode & 07777);
 #endif
     return facts;
 }
@@ -193,7 +195,8 @@ std::FILE* CreateNewFile(const fs::path& path) {
 
 }  // namespace
 
-void WriteFileInPlace(const fs::path& path, const void* data, std::size_t size, const fs::file_time_type* modified) {
+void WriteFileInPlace(const fs::path& path, const void* data, std::size_t size, const fs::file_time_type* modified,
+                      int permissions) {
     std::FILE* file = CreateNewFile(path);
     if (file == nullptr && errno == EEXIST)
         throw CommandFailure(path.string() + ": already exists (use --force to replace it)");
@@ -202,6 +205,14 @@ void WriteFileInPlace(const fs::path& path, const void* data, std::size_t size, 
     bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
     int writeError = errno;
     const bool timeSet = written && modified != nullptr && SetTimesOfOpenFile(file, *modified);
+#if !defined(_WIN32)
+    if (written && permissions >= 0 && fchmod(fileno(file), static_cast<mode_t>(permissions)) != 0) {
+        written = false;
+        writeError = errno;
+    }
+#else
+    (void)permissions;
+#endif
     if (std::fclose(file) != 0 && written) {
         written = false;
         writeError = errno;

@@ -27,6 +27,7 @@ struct FileFacts {
     bool directory = false;
     std::uint64_t size = 0;
     std::filesystem::file_time_type modified{};
+    std::uint16_t permissions = 0;  // the Unix permission bits (07777)
 };
 FileFacts QueryFile(const std::filesystem::path& path);
 
@@ -45,9 +46,10 @@ void WriteWholeFile(const std::string& name, const void* data, std::size_t size,
 // that has other names. A failed write removes the file again. With
 // `modified` the file gets that modification time, through the open file
 // where the system allows it (no second lookup of the name); failing to set
-// it is not an error.
+// it is not an error. `permissions` (when not -1) are set through the open
+// file as well.
 void WriteFileInPlace(const std::filesystem::path& path, const void* data, std::size_t size,
-                      const std::filesystem::file_time_type* modified = nullptr);
+                      const std::filesystem::file_time_type* modified = nullptr, int permissions = -1);
 
 // Refuses an existing output before any work is done.
 void CheckOutputFree(const std::string& name, bool overwrite);

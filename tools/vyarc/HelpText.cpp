@@ -35,7 +35,9 @@ Options for every command:
 
 Passwords for encrypted objects come from --password-file FILE (its first
 line), the environment variable VYARC_PASSWORD, or a prompt without echo on a
-terminal; never from the command line. Empty passwords are refused. The
+terminal; never from the command line. Empty passwords are refused. A
+password file or VYARC_PASSWORD given to create, add, pack or reformat
+encrypts what they write, as --encrypt does (reformat --decrypt excepted). The
 cipher is an obfuscation keyed by a 32-bit seed, not strong encryption.
 
 Memory: the library codes, encrypts and checksums whole objects, so every
@@ -53,7 +55,7 @@ Examples:
 
 const std::map<std::string, const char*>& CommandPages() {
     static const std::map<std::string, const char*> pages = {
-        {"create", R"(Usage: vyarc create ARCHIVE PATH... [--huffman|--lzj|--plain] [--encrypt] [--force]
+        {"create", R"(Usage: vyarc create ARCHIVE PATH... [--huffman|--lzj|--plain] [--encrypt] [--dereference] [--force]
 
 Creates a new archive holding the given files and directories; directories
 are taken recursively, empty ones included. All objects are written in one
@@ -64,25 +66,31 @@ the modification time of its file (to the second).
   --lzj        LZJ coding (default); objects that do not shrink stay plain
   --huffman    Huffman coding
   --plain      no coding
-  --encrypt    encrypt every object with the password (see vyarc --help)
+  --encrypt    encrypt every object with the password (see vyarc --help);
+               a password file or VYARC_PASSWORD encrypts without it too
+  --dereference  store what symbolic links lead to instead of the links
   -f, --force  replace an existing ARCHIVE (it is only replaced at the end,
                when the new archive is complete)
 
-Symbolic links to files are stored as the files they point to; links to
-directories are not followed. Objects above 1 GiB are refused.
+Every object and directory keeps its permission bits. Symbolic links are
+stored as links (their target text), dangling ones included; with
+--dereference the files and directories they lead to are stored instead
+(a dangling link is then skipped, exit status 1). FIFOs, sockets and
+devices are skipped with a message; they do not change the exit status.
+Objects above 1 GiB are refused.
 
 Examples:
   vyarc create photos.vya photos/
   vyarc create --encrypt --password-file key.txt s.vya secret/
 )"},
-        {"add", R"(Usage: vyarc add ARCHIVE PATH... [--as NAME] [--huffman|--lzj|--plain] [--encrypt]
+        {"add", R"(Usage: vyarc add ARCHIVE PATH... [--as NAME] [--huffman|--lzj|--plain] [--encrypt] [--dereference]
 
 Adds files and directories to ARCHIVE, replacing objects of the same name, in
 one batch. A missing ARCHIVE is created.
 
   --as NAME    store the single PATH under NAME (a directory PATH: its
                contents below NAME)
-  --lzj, --huffman, --plain, --encrypt   as for create
+  --lzj, --huffman, --plain, --encrypt, --dereference   as for create
 
 Examples:
   vyarc add site.vya public/new.html
@@ -94,13 +102,14 @@ Prints one object per line as a '/'-separated path, directories with a
 trailing '/', in name order.
 
   -l, --long   adds the decoded size, the stored size, the format (plain,
-               huffman, lzj, with +encrypted) and the write time, and a total
-               line at the end
+               huffman, lzj, with +encrypted), the write time and the mode
+               (as ls shows it; '-' when none was recorded), and a total line
+               at the end
 
 Example:
   vyarc list --long site.vya
 )"},
-        {"extract", R"(Usage: vyarc extract ARCHIVE [OBJECT...] [-C DIR] [--force]
+        {"extract", R"(Usage: vyarc extract ARCHIVE [OBJECT...] [-C DIR] [--force] [--preserve-setid] [--allow-outside-links]
 
 Writes objects as files below DIR (default: the current directory), creating
 directories as needed and setting each file's modification time from the
@@ -112,11 +121,20 @@ drive letters) and paths through links already present below DIR, as well as
 paths the file system cannot take, are refused with a message;
 the other objects are still extracted, and the exit status is 1. Existing
 files are never overwritten without --force. Objects whose checksum does not
-match are reported and not written.
+match are reported and not written; a directory is made only for an object
+written into it, or when it is an empty directory of the archive.
+
+Files and directories get their recorded permission bits less the umask,
+without set-user-id and set-group-id unless --preserve-setid. Symbolic links
+are made as links after every file is written; a link whose target is
+absolute or climbs out of DIR is refused with a message (exit status 1)
+unless --allow-outside-links.
 
   -C, --directory DIR   target directory (created if missing)
   -f, --force           replace existing files
   --password-file FILE  password for encrypted objects
+  --preserve-setid      keep set-user-id and set-group-id bits
+  --allow-outside-links create links that lead outside DIR
 
 Examples:
   vyarc extract site.vya -C /tmp/site
@@ -162,7 +180,9 @@ Example:
 Reads every object and compares it with its stored checksum. Prints one
 line per object ("NAME: OK"; with --quiet only the damaged ones, on standard
 error) and a summary, and exits with status 1 if any object is damaged or
-unreadable. Encrypted objects need the password.
+unreadable. Encrypted objects need the password: without any source of one,
+they are counted and named in the summary as not checked (exit status 1),
+not as damaged.
 
 Example:
   vyarc test site.vya && echo good

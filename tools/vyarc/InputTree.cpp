@@ -2,7 +2,11 @@
 
 #include "FileIo.h"
 #include "ToolErrors.h"
+#include "UnixAttributes.h"
 
+#include <VyFileEngine/VyArchive.h>
+
+#include <set>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -28,47 +32,110 @@ void CheckLength(const std::string& objectName, const fs::path& source) {
         throw CommandFailure(source.string() + ": object name longer than 255 bytes");
 }
 
-void AddFile(InputTree& tree, const fs::path& source, const std::string& objectName) {
-    FileFacts facts = QueryFile(source);  // follows a link to a file
-    if (!facts.regular) {
-        tree.skipped.push_back(source.string() + ": not a regular file; skipped");
-        return;
-    }
-    CheckLength(objectName, source);
-    CheckObjectSize(source.string(), facts.size);
-    InputItem item;
-    item.source = source;
-    item.objectName = objectName;
-    item.size = facts.size;
-    item.modified = facts.modified;
-    tree.totalBytes += item.size;
-    tree.items.push_back(std::move(item));
-}
+class Walker {
+public:
+    Walker(InputTree& tree, bool dereference) : tree_(tree), dereference_(dereference) {}
 
-void AddDirectory(InputTree& tree, const fs::path& root, const std::string& rootName) {
-    std::error_code error;
-    bool empty = fs::is_empty(root, error);
-    if (empty && !rootName.empty()) {
-        tree.items.push_back({root, rootName, true, 0, {}});
-        return;
-    }
-    for (const fs::directory_entry& entry : fs::directory_iterator(root, error)) {
-        std::string name = entry.path().filename().string();
-        CheckComponent(name, entry.path().string());
-        std::string objectName = JoinObjectName(rootName, name);
-        // The entry's own type comes with the directory listing: no extra
-        // query unless it is a link.
-        bool isLink = entry.is_symlink(error);
-        if (!isLink && entry.is_directory(error)) {
-            AddDirectory(tree, entry.path(), objectName);
-        } else if (isLink && entry.is_directory(error)) {
-            tree.skipped.push_back(entry.path().string() + ": link to a directory; not followed");
-        } else {
-            AddFile(tree, entry.path(), objectName);
+    // One path of the tree; `status` is what it is without following a link.
+    void Add(const fs::path& source, const std::string& objectName, const fs::file_status& status) {
+        if (fs::is_symlink(status)) {
+            if (!dereference_) return AddLink(source, objectName, status);
+            std::error_code error;
+            const fs::file_status followed = fs::status(source, error);
+            if (!fs::exists(followed)) {
+                tree_.skipped.push_back(source.string() + ": dangling link; skipped");
+                return;
+            }
+            return Add(source, objectName, followed);
         }
+        if (fs::is_directory(status)) return AddDirectory(source, objectName, status);
+        if (fs::is_regular_file(status)) return AddFile(source, objectName);
+        tree_.notices.push_back(source.string() + ": " + SpecialFileKind(status) + ", not stored; skipped");
     }
-    if (error) throw CommandFailure(root.string() + ": cannot read the directory (" + error.message() + ")");
-}
+
+    void AddDirectory(const fs::path& root, const std::string& rootName, const fs::file_status& status) {
+        std::error_code error;
+        // a followed link that leads back into a directory being walked
+        // would never end
+        fs::path identity = root;
+        if (dereference_) {
+            fs::path resolved = fs::canonical(root, error);
+            if (!error) identity = std::move(resolved);
+            error.clear();
+        }
+        if (dereference_ && !walking_.insert(identity).second) {
+            tree_.skipped.push_back(root.string() + ": link back into a directory above it; not followed");
+            return;
+        }
+        if (!rootName.empty()) {
+            CheckLength(rootName, root);
+            InputItem item;
+            item.source = root;
+            item.objectName = rootName;
+            item.directory = true;
+            item.mode = ModeFromStatus(status);
+            tree_.items.push_back(std::move(item));
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(root, error)) {
+            std::string name = entry.path().filename().string();
+            CheckComponent(name, entry.path().string());
+            // The entry's own type comes with the directory listing: a plain
+            // file needs no query beyond the one that reads its size.
+            std::error_code entryError;
+            if (!entry.is_symlink(entryError) && entry.is_regular_file(entryError))
+                AddFile(entry.path(), JoinObjectName(rootName, name));
+            else
+                Add(entry.path(), JoinObjectName(rootName, name), entry.symlink_status(entryError));
+        }
+        if (error) throw CommandFailure(root.string() + ": cannot read the directory (" + error.message() + ")");
+        if (dereference_) walking_.erase(identity);
+    }
+
+private:
+    // The mode is that of the file a followed link leads to.
+    void AddFile(const fs::path& source, const std::string& objectName) {
+        FileFacts facts = QueryFile(source);  // follows a link to a file
+        if (!facts.regular) {
+            tree_.skipped.push_back(source.string() + ": not a regular file; skipped");
+            return;
+        }
+        CheckLength(objectName, source);
+        CheckObjectSize(source.string(), facts.size);
+        InputItem item;
+        item.source = source;
+        item.objectName = objectName;
+        item.size = facts.size;
+        item.modified = facts.modified;
+        item.mode = static_cast<std::uint16_t>(VyModeRegular | facts.permissions);
+        tree_.totalBytes += item.size;
+        ++tree_.objects;
+        tree_.items.push_back(std::move(item));
+    }
+
+    void AddLink(const fs::path& source, const std::string& objectName, const fs::file_status& status) {
+        CheckLength(objectName, source);
+        std::error_code error;
+        InputItem item;
+        item.source = source;
+        item.objectName = objectName;
+        item.link = true;
+        item.linkTarget = fs::read_symlink(source, error).string();
+        if (error || item.linkTarget.empty()) {
+            tree_.skipped.push_back(source.string() + ": cannot read the link (" + error.message() + ")");
+            return;
+        }
+        item.size = item.linkTarget.size();
+        item.modified = LinkModificationTime(source);
+        item.mode = ModeFromStatus(status);
+        tree_.totalBytes += item.size;
+        ++tree_.objects;
+        tree_.items.push_back(std::move(item));
+    }
+
+    InputTree& tree_;
+    bool dereference_;
+    std::set<fs::path> walking_;
+};
 
 // Object name from a path as the user spelled it.
 std::string ObjectNameFor(const std::string& spelled) {
@@ -93,19 +160,24 @@ std::string ObjectNameFor(const std::string& spelled) {
 
 }  // namespace
 
-InputTree CollectInputs(const std::vector<std::string>& paths, const std::optional<std::string>& storeAs) {
+InputTree CollectInputs(const std::vector<std::string>& paths, const std::optional<std::string>& storeAs,
+                        bool dereference) {
     InputTree tree;
+    Walker walker(tree, dereference);
     for (const std::string& spelled : paths) {
         std::string objectName = ObjectNameFor(storeAs ? *storeAs : spelled);
         std::error_code error;
         fs::path source(spelled);
-        fs::file_status status = fs::status(source, error);
-        if (!fs::exists(status)) throw CommandFailure(spelled + ": no such file or directory");
+        // a link named on the command line is kept as a link too, unless
+        // --dereference (a trailing '/' reaches the directory behind it)
+        fs::file_status status = dereference ? fs::status(source, error) : fs::symlink_status(source, error);
+        if (!fs::exists(status) && !fs::is_symlink(status))
+            throw CommandFailure(spelled + ": no such file or directory");
         if (fs::is_directory(status)) {
-            AddDirectory(tree, source, objectName);
+            walker.AddDirectory(source, objectName, status);
         } else {
             if (objectName.empty()) throw CommandFailure(spelled + ": gives no object name");
-            AddFile(tree, source, objectName);
+            walker.Add(source, objectName, status);
         }
     }
     return tree;

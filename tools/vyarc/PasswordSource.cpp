@@ -20,6 +20,12 @@ const std::string& PasswordSource::ForWriting(const std::string& forWhat) {
     return Obtain(forWhat, true);
 }
 
+bool PasswordSource::Available() const {
+    if (held_ || passwordFile_) return true;
+    const char* value = std::getenv("VYARC_PASSWORD");
+    return (value != nullptr && value[0] != '\0') || IsTerminal(stdin);
+}
+
 // The first line of the password file without its line end. Read unbuffered
 // in small pieces that are cleared, and no further than the line.
 void PasswordSource::ReadFirstLine(SecretString& line) const {

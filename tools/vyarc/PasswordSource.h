@@ -25,6 +25,9 @@ public:
     const std::string& ForReading(const std::string& forWhat);
     // For writing: a prompt asks twice and the answers must agree.
     const std::string& ForWriting(const std::string& forWhat);
+    // True when a password is held or some source could give one (a password
+    // file, the environment variable, a terminal to ask on).
+    bool Available() const;
 
 private:
     const std::string& Obtain(const std::string& forWhat, bool confirm);

@@ -46,8 +46,11 @@ std::string FormatProgressLine(const ProgressState& state, double elapsedSeconds
     std::string left = "--:--";
     if (fraction > 0.0 && elapsedSeconds > 0.0) left = FormatDuration(elapsedSeconds * (1.0 - fraction) / fraction);
 
-    char details[160];
-    std::snprintf(details, sizeof details, " %llu/%llu objects  %s/%s  %s/s  %s left",
+    // Every changing field has a fixed width (the count as wide as the
+    // total), so the bar keeps its width while the numbers grow.
+    const int countWidth = static_cast<int>(std::to_string(state.objectsTotal).size());
+    char details[192];
+    std::snprintf(details, sizeof details, " %*llu/%llu objects  %10s/%s  %10s/s  %7s left", countWidth,
                   static_cast<unsigned long long>(state.objectsDone),
                   static_cast<unsigned long long>(state.objectsTotal), FormatBytes(state.bytesDone).c_str(),
                   FormatBytes(state.bytesTotal).c_str(),

@@ -21,6 +21,15 @@ enum VyEntryFlags : unsigned short {
     VyEntryPlaceholder = 0x20,
 };
 
+// Unix attributes of an entry: file type and permission bits laid out as in
+// a Unix file mode. They live in the entry's reserved field, which readers
+// that do not know them ignore; 0 means "none recorded".
+inline constexpr uint16_t VyModeTypeMask = 0xF000;
+inline constexpr uint16_t VyModeDirectory = 0x4000;
+inline constexpr uint16_t VyModeRegular = 0x8000;
+inline constexpr uint16_t VyModeSymlink = 0xA000;  // content: the link's target text
+inline constexpr uint16_t VyModePermissionMask = 0x0FFF;
+
 // "none" for traverse-list links, parents and iterator positions.
 inline constexpr uint32_t VyArchiveNoEntry = 0xFFFFFFFFu;
 inline constexpr uint32_t VyArchiveHeaderSize = 14;
@@ -46,7 +55,7 @@ struct VyArchiveDataHeader {
     uint32_t previous;     // traverse list: next greater name
     uint32_t next;         // traverse list: next smaller name
     uint32_t parent;       // containing directory, VyArchiveNoEntry at top level
-    uint8_t reserved[4];
+    uint8_t reserved[4];   // Unix attributes, see VyArchive::GetAttributes
     uint64_t checksum;     // VyFE_CreateHash64 of the decoded content
 
     bool IsDirectory() const { return (flags & VyEntryDirectory) != 0; }
@@ -179,6 +188,15 @@ public:
     VyResult DeleteFile(const char* pcObjectName);
     VyResult RenameFile(VyArchiveDataHeader* pObject, const char* pcNewObjectName);
     void SetWriteTime(VyArchiveDataHeader* entry, VyFileDate date);
+    // Unix attributes (VyMode... type bits and permission bits 07777) of an
+    // entry; 0 when it has none or what it carries does not fit the entry (a
+    // directory is always VyModeDirectory, an object VyModeRegular or
+    // VyModeSymlink). SetAttributes changes the entry in memory like
+    // SetWriteTime; the next rewrite or the end of the batch stores it. Mode 0
+    // removes the attributes. Rewrites, renames, reformats and rewriting an
+    // object's content keep them.
+    uint16_t GetAttributes(const VyArchiveDataHeader* entry) const;
+    VyResult SetAttributes(VyArchiveDataHeader* entry, uint16_t mode);
 
     // Opens an object for reading as a VyFile (plain objects in place, coded
     // ones decoded into memory).
