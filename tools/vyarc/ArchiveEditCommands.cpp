@@ -161,7 +161,8 @@ int RunReformat(CommandContext& context) {
         for (; submitted < files.size() && ahead.Allows(recoder.InFlight(), files[submitted].decodedSize); ++submitted) {
             ahead.Add(files[submitted].decodedSize);
             try {
-                recoder.Submit(PrepareReformat(session, files[submitted], context));
+                recoder.Submit(PrepareReformat(session, files[submitted], context),
+                               WorkAhead::Small(files[submitted].decodedSize));
             } catch (...) {
                 recoder.SubmitFailure(std::current_exception());
             }

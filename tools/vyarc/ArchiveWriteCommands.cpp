@@ -127,7 +127,7 @@ bool StoreAll(ArchiveSession& session, InputTree& inputs, const Options& options
     for (std::size_t i = 0; i < items.size(); ++i) {
         for (; submitted < items.size() && ahead.Allows(coder.InFlight(), items[submitted].size); ++submitted) {
             ahead.Add(items[submitted].size);
-            coder.Submit(submitted);
+            coder.Submit(submitted, items[submitted].directory || WorkAhead::Small(items[submitted].size));
         }
         const InputItem& item = items[i];
         ahead.Remove(item.size);

@@ -115,7 +115,7 @@ void ObjectPrefetcher::SubmitAhead() {
         const EntryInfo& entry = entries_[submitted_++];
         pending_->ahead.Add(entry.storedSize);
         try {
-            pending_->pipeline.Submit(ReadStoredItem(session_, entry, passwords_));
+            pending_->pipeline.Submit(ReadStoredItem(session_, entry, passwords_), WorkAhead::Small(entry.decodedSize));
         } catch (...) {
             pending_->pipeline.SubmitFailure(std::current_exception());
         }

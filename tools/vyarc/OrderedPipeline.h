@@ -37,10 +37,15 @@ public:
     OrderedPipeline(const OrderedPipeline&) = delete;
     OrderedPipeline& operator=(const OrderedPipeline&) = delete;
 
-    void Submit(Input input) {
-        if (workers_.empty()) {
+    // Small work runs at once on the calling thread: handing it over would
+    // cost more than doing it.
+    void Submit(Input input, bool small = false) {
+        if (workers_.empty() || small) {
+            std::unique_lock<std::mutex> hold(lock_);
             slots_.emplace_back();
-            Run(slots_.back(), input);
+            Slot& slot = slots_.back();
+            hold.unlock();
+            Run(slot, input);
             return;
         }
         std::lock_guard<std::mutex> hold(lock_);
@@ -63,10 +68,20 @@ public:
         return slots_.size();
     }
 
-    // The oldest item's output; rethrows its failure.
+    // The oldest item's output; rethrows its failure. When no worker has
+    // started it yet, the calling thread does it instead of waiting.
     Output Take() {
         std::unique_lock<std::mutex> hold(lock_);
         if (slots_.empty()) throw std::logic_error("nothing was submitted to take");
+        Slot& front = slots_.front();
+        if (!front.done && !pending_.empty() && pending_.front() == &front) {
+            pending_.pop_front();
+            Input input = std::move(*front.input);
+            front.input.reset();
+            hold.unlock();
+            Run(front, input);
+            hold.lock();
+        }
         done_.wait(hold, [this] { return slots_.front().done; });
         Slot slot = std::move(slots_.front());
         slots_.pop_front();
@@ -83,12 +98,18 @@ private:
         bool done = false;
     };
 
+    // Runs the work of a slot that no other thread can reach.
     void Run(Slot& slot, Input& input) {
+        std::optional<Output> output;
+        std::exception_ptr failure;
         try {
-            slot.output.emplace(work_(input));
+            output.emplace(work_(input));
         } catch (...) {
-            slot.failure = std::current_exception();
+            failure = std::current_exception();
         }
+        std::lock_guard<std::mutex> hold(lock_);
+        slot.output = std::move(output);
+        slot.failure = std::move(failure);
         slot.done = true;
     }
 
@@ -113,7 +134,8 @@ private:
             slot->output = std::move(output);
             slot->failure = std::move(failure);
             slot->done = true;
-            done_.notify_all();
+            // only the oldest item's end can let the taker go on
+            if (slot == &slots_.front()) done_.notify_one();
         }
     }
 

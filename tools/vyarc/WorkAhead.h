@@ -9,7 +9,12 @@ namespace vyarc {
 
 class WorkAhead {
 public:
-    explicit WorkAhead(unsigned threads) : maxItems_(2 * static_cast<std::size_t>(threads) + 2) {}
+    // Content below this is coded or decoded faster than it is handed to a
+    // worker thread and back.
+    static constexpr std::uint64_t kWorthAThread = 16384;
+    static bool Small(std::uint64_t bytes) { return bytes < kWorthAThread; }
+
+    explicit WorkAhead(unsigned threads) : maxItems_(32 * static_cast<std::size_t>(threads) + 8) {}
 
     bool Allows(std::size_t inFlight, std::uint64_t nextBytes) const {
         if (inFlight == 0) return true;
