@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Compares vyarc with zip/unzip and tar+gzip on generated directory trees.
+"""Compares vyarc with zip/unzip, tar+gzip and tar+zstd on directory trees.
 
-Two trees: a mixed one (texts of many sizes, incompressible files, four
-8 MiB files) and one of 10 000 tiny files, where per-file costs dominate.
-For create, extract and list it measures wall time and CPU time (user + system
-of the child) and keeps the best of --runs runs; it also reports archive
-sizes. Prints a Markdown table for docs/performance.md.
+Three trees: a generated mixed one (texts of many sizes, incompressible
+files, four 8 MiB files), one of 10 000 tiny files, where per-file costs
+dominate, and a real one (/usr/share/doc where present, else this project's
+sources). vyarc runs with --threads 1 and with one thread per core. For
+create, extract and list (test for vyarc) it measures wall time and CPU time
+(user + system of the child) and keeps the best of --runs runs; it also
+reports archive sizes and checks the speed-up targets of the worker threads.
+Prints Markdown tables for docs/performance.md.
 
-    bench/vyarc_vs_zip.py [--vyarc build/tools/vyarc/vyarc] [--runs 3] [--files 2000]
+    bench/vyarc_vs_zip.py [--vyarc build/tools/vyarc/vyarc] [--runs 3] [--files 2000] [--real DIR]
 """
 import argparse
 import os
@@ -66,7 +69,7 @@ def tree_size(root):
     total, count = 0, 0
     for folder, _, names in os.walk(root):
         for name in names:
-            total += os.path.getsize(os.path.join(folder, name))
+            total += os.lstat(os.path.join(folder, name)).st_size
             count += 1
     return total, count
 
@@ -114,14 +117,23 @@ def report(root, vyarc, n):
         l = timed(listing, lambda: None, n) if listing else None
         rows.append((label, c, x, l, os.path.getsize(archive)))
 
-    measure("vyarc create / extract / list (LZJ)", [vyarc, "create", "--quiet", "t.vya", root], "t.vya",
-            [vyarc, "extract", "--quiet", "t.vya", "-C", "x"], [vyarc, "list", "t.vya"])
+    cores = str(os.cpu_count() or 1)
+    for threads in ("1", cores):
+        measure(f"vyarc create / extract / test, --threads {threads}",
+                [vyarc, "create", "--quiet", "--threads", threads, "t.vya", root], "t.vya",
+                [vyarc, "extract", "--quiet", "--threads", threads, "t.vya", "-C", "x"],
+                [vyarc, "test", "--quiet", "--threads", threads, "t.vya"])
     measure("vyarc create --huffman / extract", [vyarc, "create", "--quiet", "--huffman", "th.vya", root],
             "th.vya", [vyarc, "extract", "--quiet", "th.vya", "-C", "x"], None)
     measure("zip -r -q / unzip -q / unzip -l", ["zip", "-r", "-q", "t.zip", root], "t.zip",
             ["unzip", "-q", "t.zip", "-d", "x"], ["unzip", "-l", "t.zip"])
     measure("tar -czf / tar -xzf / tar -tzf", ["tar", "-czf", "t.tgz", root], "t.tgz",
             ["tar", "-xzf", "t.tgz", "-C", "x"], ["tar", "-tzf", "t.tgz"])
+    if shutil.which("zstd"):
+        measure("tar -I zstd (level 3) -cf / -xf / -tf", ["tar", "-I", "zstd", "-cf", "t.tzst", root], "t.tzst",
+                ["tar", "-I", "zstd", "-xf", "t.tzst", "-C", "x"], ["tar", "-I", "zstd", "-tf", "t.tzst"])
+        measure("tar -I 'zstd -T0' -cf / -xf", ["tar", "-I", "zstd -T0", "-cf", "t.tzst", root], "t.tzst",
+                ["tar", "-I", "zstd -T0", "-xf", "t.tzst", "-C", "x"], None)
 
     def cell(t):
         return "-" if t is None else f"{t[0]:.3f} ({t[1]:.3f})"
@@ -134,6 +146,19 @@ def report(root, vyarc, n):
     for label, c, x, l, size in rows:
         print(f"| {label} | {cell(c)} | {cell(x)} | {cell(l)} | {size / 1048576:.2f} | {size / total:.3f} |")
     print()
+    one, many = rows[0], rows[1]
+    speedups = {"create": one[1][0] / many[1][0], "extract": one[2][0] / many[2][0], "test": one[3][0] / many[3][0]}
+    targets = {"create": 1.6, "extract": 1.3, "test": 1.3}
+    print("Worker threads: " + ", ".join(
+        f"{what} {value:.2f}x (target {targets[what]}x{'' if value >= targets[what] else ', MISSED'})"
+        for what, value in speedups.items()))
+    others = [row for row in rows if row[0].startswith(("zip", "tar -czf"))]
+    for row in others:
+        for what, column in (("create", 1), ("extract", 2)):
+            if many[column][0] > row[column][0]:
+                print(f"vyarc {what} is slower than {row[0].split(' /')[0]}: {many[column][0]:.3f} s against "
+                      f"{row[column][0]:.3f} s")
+    print()
 
 
 def main():
@@ -142,6 +167,7 @@ def main():
     parser.add_argument("--vyarc", default=os.path.join(here, "..", "build", "tools", "vyarc", "vyarc"))
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--files", type=int, default=2000)
+    parser.add_argument("--real", default=None, help="a real directory tree to pack as well")
     args = parser.parse_args()
     vyarc = os.path.abspath(args.vyarc)
     for tool in ("zip", "unzip", "tar", "gzip"):
@@ -153,7 +179,8 @@ def main():
         os.chdir(work)
         make_tree("tree", args.files)
         make_tiny_tree("tiny")
-        for root in ("tree", "tiny"):
+        real = args.real or ("/usr/share/doc" if os.path.isdir("/usr/share/doc") else os.path.join(here, ".."))
+        for root in ("tree", "tiny", os.path.abspath(real)):
             report(root, vyarc, args.runs)
     finally:
         os.chdir("/")

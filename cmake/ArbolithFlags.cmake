@@ -13,6 +13,11 @@ if(ARBOLITH_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(ARBOLITH_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(ARBOLITH_FUZZ)
   # every library object gets coverage instrumentation; only the fuzz
   # executables link libFuzzer's main

@@ -165,3 +165,35 @@ void* VyArchive::GetFileData(const char* name, unsigned size, const char* passwo
     GetFileData(entry, &content, password, verify);
     return content;
 }
+
+VyResult VyArchive::GetStoredData(VyArchiveDataHeader* entry, VyStoredObject* out) {
+    if (out == nullptr) return VyResultError;
+    *out = VyStoredObject{};
+    if (entry == nullptr || IndexOf(entry) == VyArchiveNoEntry || entry->IsDirectory() || file == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Es wurde nicht angegeben, welche Datei gesucht werden soll.\t\t\tVyArchive.GetStoredData");
+        return VyResultError;
+    }
+    if (entry->offset >= fileSize && batchFile == nullptr && entry->storedSize != 0) {
+        VyFE_WriteLogEntry("FEHLER: Das Objekt '%s' hat einen falschen Datenoffset.\t\t\tVyArchive.GetStoredData",
+                           entry->name ? entry->name : "");
+        return VyResultError;
+    }
+    auto* stored = static_cast<uint8_t*>(std::malloc(entry->storedSize != 0 ? entry->storedSize : 1));
+    if (stored == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Es konnte kein Speicher der Größe '%d' reserviert werden.\t\t\tVyArchive.GetStoredData",
+                           static_cast<int>(entry->storedSize));
+        return VyResultError;
+    }
+    if (!ReadStoredBytes(*entry, entry->offset, entry->storedSize, stored)) {
+        std::free(stored);
+        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' ist beschädigt worden!\t\t\tVyArchive.GetStoredData",
+                           entry->name ? entry->name : "");
+        return VyResultError;
+    }
+    out->data = stored;
+    out->storedSize = entry->storedSize;
+    out->decodedSize = entry->decodedSize;
+    out->flags = entry->flags;
+    out->checksum = entry->checksum;
+    return VyResultOk;
+}

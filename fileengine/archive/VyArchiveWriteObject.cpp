@@ -51,14 +51,22 @@ VyResult VyArchive::WriteFile(const char* pcObjectName, const char* password, co
     StoredContent stored;
     stored.Code(pFile, size, format);
     if (password != nullptr && (stored.Flags() & VyFormatEncrypted) && !stored.Encrypt(password)) return VyResultError;
+    return StoreObject(pcObjectName, stored.Bytes(), stored.Size(), stored.Flags(), size, checksum,
+                       (format & VyFormatKeepTime) != 0);
+}
 
+// Enters stored bytes under a name: appended to the batch file during a
+// batch, otherwise through a rewrite. A failure leaves the directory as it
+// was; a lost race (VyResultConflict) reaches the caller as such.
+VyResult VyArchive::StoreObject(const char* name, const uint8_t* bytes, uint32_t storedSize, unsigned short flags,
+                                uint32_t decodedSize, uint64_t checksum, bool keepTime) {
     const bool inBatch = batchFile != nullptr;
     VyArchiveTableSnapshot before(*this);
     auto undo = [&]() {
         before.Restore(*this);
         return VyResultError;
     };
-    VyArchiveDataHeader* entry = NamesAnObject(pcObjectName) ? FindFile(pcObjectName, false) : nullptr;
+    VyArchiveDataHeader* entry = NamesAnObject(name) ? FindFile(name, false) : nullptr;
     if (entry == nullptr || entry->IsDirectory()) {
         VyFE_WriteLogEntry("FEHLER: Fehler beim erstellen des Dateibaums.\t\t\tVyArchive.WriteFile");
         return undo();
@@ -66,22 +74,40 @@ VyResult VyArchive::WriteFile(const char* pcObjectName, const char* password, co
     const uint32_t index = IndexOf(entry);
     if (inBatch) {
         uint32_t position = 0;
-        if (!AppendToBatch(stored.Bytes(), stored.Size(), &position)) {
+        if (!AppendToBatch(bytes, storedSize, &position)) {
             VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyArchive.WriteFile");
             return undo();
         }
         entry->offset = position;
     }
-    entry->storedSize = stored.Size();
-    entry->flags = static_cast<unsigned short>(stored.Flags() & ~VyFormatKeepTime);
-    entry->decodedSize = size;
+    entry->storedSize = storedSize;
+    entry->flags = static_cast<unsigned short>(flags & ~VyFormatKeepTime);
+    entry->decodedSize = decodedSize;
     entry->checksum = checksum;
-    if (!(format & VyFormatKeepTime)) VyFE_GetLocalTime(&entry->writeTime);
+    if (!keepTime) VyFE_GetLocalTime(&entry->writeTime);
 
     if (inBatch) return VyResultOk;
-    // a lost race (VyResultConflict) reaches the caller as such
-    const VyResult result = StoreWithoutBatch(index, stored.Bytes());
+    const VyResult result = StoreWithoutBatch(index, bytes);
     if (result != VyResultOk) before.Restore(*this);
+    return result;
+}
+
+VyResult VyArchive::WriteStoredFile(const char* pcObjectName, VyStoredObject* object, bool keepTime) {
+    if (pcObjectName == nullptr || object == nullptr || (object->data == nullptr && object->storedSize != 0)) {
+        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pcObjectName' zeigt auf Null.\t\t\tVyArchive.WriteFile");
+        VyFE_ReleaseStoredObject(object);
+        return VyResultError;
+    }
+    if (entries == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Das Archiv wurde nicht geöffnet.\t\t\tVyArchive.WriteFile");
+        VyFE_ReleaseStoredObject(object);
+        return VyResultError;
+    }
+    VyFE_WriteLogEntry("INFO: Die Datei '%s' [%u] wird in das Archiv '%s' geschrieben.\t\t\tVyArchive.WriteFile",
+                       VyLogSafeName(pcObjectName).c_str(), static_cast<unsigned>(object->flags), path);
+    const VyResult result = StoreObject(pcObjectName, object->data, object->storedSize, object->flags,
+                                        object->decodedSize, object->checksum, keepTime);
+    VyFE_ReleaseStoredObject(object);
     return result;
 }
 

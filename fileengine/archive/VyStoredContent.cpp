@@ -6,6 +6,8 @@
 #include <VyFileEngine/VyLZJ.h>
 #include <VyFileEngine/VyResult.h>
 
+#include "fileengine/codec/cipher/ObjectCipher.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -71,15 +73,26 @@ bool StoredContent::Encrypt(const char* password) {
         std::memcpy(owned_, bytes_, size_);
         bytes_ = owned_;
     }
-    if (size_ != 0) VyFE_CryptObject(owned_, password, static_cast<int32_t>(size_));
+    if (size_ != 0) vyfe::cipher::CryptObject(owned_, password, static_cast<int32_t>(size_));
     return true;
+}
+
+uint8_t* StoredContent::TakeBytes() {
+    uint8_t* taken = owned_;
+    if (taken == nullptr) {
+        taken = static_cast<uint8_t*>(std::malloc(size_ != 0 ? size_ : 1));
+        if (taken != nullptr && size_ != 0) std::memcpy(taken, bytes_, size_);
+    }
+    owned_ = nullptr;
+    bytes_ = nullptr;
+    return taken;
 }
 
 uint8_t* DecodeStoredBytes(uint8_t* stored, uint32_t storedSize, uint32_t decodedSize, unsigned short flags,
                            const char* password) {
     if (stored == nullptr) return nullptr;
     if ((flags & VyFormatEncrypted) && password != nullptr)
-        VyFE_CryptObject(stored, password, static_cast<int32_t>(storedSize));
+        vyfe::cipher::CryptObject(stored, password, static_cast<int32_t>(storedSize));
     uint8_t* decoded = nullptr;
     if (flags & VyFormatHuffman) decoded = VyHuffmanDecompress(stored, storedSize, decodedSize);
     else if (flags & VyFormatLZJ) decoded = VyLZJDecompress(stored, storedSize, decodedSize);

@@ -27,6 +27,10 @@ public:
     bool Encrypt(const char* password);
     // Clears the coder bits and goes back to the uncoded content.
     void DropCoding();
+    // Hands the stored bytes to the caller as a malloc'd block (a copy when
+    // they are still the caller's content); null when memory runs out and
+    // there are bytes to hand over.
+    uint8_t* TakeBytes();
 
 private:
     void Release();

@@ -7,10 +7,12 @@
 
 #include "fileengine/platform/VyPlatform.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -19,12 +21,15 @@ constexpr std::size_t kMaxLineLength = 1023;
 const char kLogBookName[] = "VyFile.txt";
 
 // Plain data only: the book must stay usable while other static objects are
-// destroyed at library unload.
+// destroyed at library unload. Entries may come from several threads: the
+// lock keeps each line whole and the state consistent; the flag lets a book
+// that is off cost no lock.
 struct LogBookState {
-    bool enabled;
+    std::atomic<bool> enabled;
     VyFileHandle file;
 };
 LogBookState g_logBook = {false, nullptr};
+std::mutex g_logBookLock;
 
 // Builds "hh:mm:ss \t\t message\n"; a message too long for the line is cut so
 // that the line still ends with its line feed.
@@ -50,18 +55,21 @@ void WriteLine(const char* message) {
     VyPlatform::FlushStream(g_logBook.file);
 }
 
+// Called with the lock held.
 void OpenLogBook() {
     g_logBook.file = VyPlatform::OpenStream(kLogBookName, VyPlatform::OpenMode::CreateTruncateNoLink, true);
     if (g_logBook.file == nullptr) return;  // the book stays closed; entries are dropped
     const VyPlatform::CivilTime today = VyPlatform::UtcTime();
-    VyFE_WriteLogEntry("Logbuch wird gestartet: %d.%d.%d", static_cast<int>(today.day),
-                       static_cast<int>(today.month), static_cast<int>(today.year));
+    char message[64];
+    std::snprintf(message, sizeof message, "Logbuch wird gestartet: %d.%d.%d", static_cast<int>(today.day),
+                  static_cast<int>(today.month), static_cast<int>(today.year));
+    WriteLine(message);
 }
 
 }  // namespace
 
 VYFE_API void VyFE_WriteLogEntry(const char* format, ...) {
-    if (!g_logBook.enabled || g_logBook.file == nullptr) return;
+    if (!g_logBook.enabled.load(std::memory_order_relaxed)) return;
     char message[kMaxLineLength + 1];
     if (format == nullptr) {
         std::strcpy(message, "(Null)");
@@ -71,10 +79,12 @@ VYFE_API void VyFE_WriteLogEntry(const char* format, ...) {
         std::vsnprintf(message, sizeof message, format, args);
         va_end(args);
     }
+    std::lock_guard<std::mutex> hold(g_logBookLock);
     WriteLine(message);
 }
 
 VYFE_API void VyFE_SetFileSystemLogUp(bool on) {
+    std::lock_guard<std::mutex> hold(g_logBookLock);
     g_logBook.enabled = on;
     if (on && g_logBook.file == nullptr) OpenLogBook();
 }
@@ -82,13 +92,17 @@ VYFE_API void VyFE_SetFileSystemLogUp(bool on) {
 VYFE_API void _VyFE_Free(void* p) { std::free(p); }
 
 void VyLogBookShutdown() {
+    std::lock_guard<std::mutex> hold(g_logBookLock);
     if (g_logBook.file == nullptr) return;
-    VyFE_WriteLogEntry("Logbuch wird geschlossen.");
+    WriteLine("Logbuch wird geschlossen.");
     VyPlatform::CloseStream(g_logBook.file);
     g_logBook.file = nullptr;
 }
 
-bool VyLogBookIsOpen() { return g_logBook.file != nullptr; }
+bool VyLogBookIsOpen() {
+    std::lock_guard<std::mutex> hold(g_logBookLock);
+    return g_logBook.file != nullptr;
+}
 
 namespace {
 

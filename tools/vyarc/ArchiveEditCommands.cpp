@@ -6,6 +6,10 @@
 #include "PasswordSource.h"
 #include "ProgressBar.h"
 #include "ToolErrors.h"
+#include "OrderedPipeline.h"
+#include "WorkAhead.h"
+
+#include <unordered_set>
 
 #include <VyFileEngine/VyArchive.h>
 
@@ -37,25 +41,36 @@ void CheckParentsAreDirectories(ArchiveSession& session, const std::string& path
     }
 }
 
-void ReformatOne(ArchiveSession& session, const EntryInfo& entry, CommandContext& context) {
+// What a reformat needs besides the stored bytes: the new format and the
+// password that encrypts it (null: stored in the clear).
+struct ReformatItem {
+    StoredItem stored;
+    unsigned short format = 0;
+    const char* newPassword = nullptr;
+};
+
+ReformatItem PrepareReformat(ArchiveSession& session, const EntryInfo& entry, CommandContext& context) {
     const Options& options = context.options;
-    // ReformatFile cannot tell a wrong password: it would store wrong data in
-    // the new format. Reading with the checksum first catches that.
-    ReadObject(session, entry, context.passwords, context.messageBoxes);
-
-    bool wasEncrypted = (entry.flags & VyFormatEncrypted) != 0;
-    bool encrypt = options.encrypt || (wasEncrypted && !options.decrypt);
-    const char* oldPassword = wasEncrypted ? context.passwords.ForReading(entry.path).c_str() : nullptr;
-    const char* newPassword = "";
-    if (encrypt) newPassword = wasEncrypted ? oldPassword : context.passwords.ForWriting(entry.path).c_str();
-    auto format = static_cast<unsigned short>(CoderBits(options.coder) | (encrypt ? VyFormatEncrypted : 0));
-
-    VyArchiveDataHeader* current = session.Find(entry.libraryPath);
-    if (current == nullptr) throw CommandFailure(entry.path + ": vanished from the archive");
-    const VyResult result = session.Archive().ReformatFile(current, format, oldPassword, newPassword);
-    if (result == VyResultConflict) session.CheckCommitted(result);
-    if (result != VyResultOk) throw CommandFailure(entry.path + ": could not be reformatted in " + session.Name());
+    ReformatItem item;
+    item.stored = ReadStoredItem(session, entry, context.passwords);
+    const bool wasEncrypted = (entry.flags & VyFormatEncrypted) != 0;
+    const bool encrypt = options.encrypt || (wasEncrypted && !options.decrypt);
+    if (encrypt)
+        item.newPassword = wasEncrypted ? item.stored.password->c_str() : context.passwords.ForWriting(entry.path).c_str();
+    item.format = static_cast<unsigned short>(CoderBits(options.coder) | (encrypt ? VyFormatEncrypted : 0));
+    return item;
 }
+
+// Decoding checks the checksum first, so a wrong password is caught before
+// wrong data could be stored in the new format.
+CodedObject Recode(ReformatItem& item) {
+    ObjectContent content = DecodeChecked(item.stored);
+    CodedObject coded;
+    if (VyFE_CodeObject(content.Data(), content.size, item.format, item.newPassword, &coded.object) != VyResultOk)
+        throw CommandFailure(item.stored.entry.path + ": could not be coded (out of memory?)");
+    return coded;
+}
+
 
 }  // namespace
 
@@ -119,6 +134,7 @@ int RunReformat(CommandContext& context) {
     ArchiveSession session(options.operands[0], ArchiveSession::Missing::Refuse, ArchiveSession::Access::Write);
     std::vector<EntryInfo> all = session.Entries();
     std::vector<EntryInfo> files;
+    std::unordered_set<std::uint32_t> chosen;  // an object named twice is reformatted once
     bool complete = true;
     for (auto object = options.operands.begin() + 1; object != options.operands.end(); ++object) {
         std::vector<EntryInfo> matches = SelectEntries(all, *object);
@@ -129,18 +145,34 @@ int RunReformat(CommandContext& context) {
         // Empty objects are stored without coding or encryption whatever the
         // format asks; there is nothing to reformat.
         for (EntryInfo& match : matches)
-            if (!match.directory && match.decodedSize > 0) files.push_back(std::move(match));
+            if (!match.directory && match.decodedSize > 0 && chosen.insert(match.index).second)
+                files.push_back(std::move(match));
     }
+    // Objects are decoded and coded anew on the worker threads and entered
+    // in one batch, in list order: one rewrite for all of them, and the same
+    // archive bytes whatever the number of threads.
     ProgressBar progress("reformatting", files.size(), 0, options.quiet);
+    const unsigned threads = WorkerThreads(options);
+    OrderedPipeline<ReformatItem, CodedObject> recoder(threads, Recode);
+    WorkAhead ahead(threads);
+    std::size_t submitted = 0;
+    session.BeginBatch();
     for (const EntryInfo& entry : files) {
+        for (; submitted < files.size() && ahead.Allows(recoder.InFlight(), files[submitted].decodedSize); ++submitted) {
+            ahead.Add(files[submitted].decodedSize);
+            try {
+                recoder.Submit(PrepareReformat(session, files[submitted], context),
+                               WorkAhead::Small(files[submitted].decodedSize));
+            } catch (...) {
+                recoder.SubmitFailure(std::current_exception());
+            }
+        }
+        ahead.Remove(entry.decodedSize);
         try {
-            // Every reformat rewrites the archive and renumbers the table.
-            VyArchiveDataHeader* current = session.Find(entry.libraryPath);
-            if (current == nullptr) throw CommandFailure(entry.path + ": vanished from the archive");
-            EntryInfo now = entry;
-            now.index = session.Archive().IndexOf(current);
-            now.flags = current->flags;
-            ReformatOne(session, now, context);
+            CodedObject coded = recoder.Take();
+            const VyResult result = session.Archive().WriteStoredFile(entry.libraryPath.c_str(), &coded.object, true);
+            if (result == VyResultConflict) session.CheckCommitted(result);
+            if (result != VyResultOk) throw CommandFailure(entry.path + ": could not be reformatted in " + session.Name());
         } catch (const CommandFailure& failure) {
             progress.Clear();
             ReportError(failure.what());
@@ -148,6 +180,7 @@ int RunReformat(CommandContext& context) {
         }
         progress.Advance(1, 0);
     }
+    session.FinishBatch();
     session.Close();
     return complete ? ExitOk : ExitFailure;
 }

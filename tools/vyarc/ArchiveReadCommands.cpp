@@ -72,6 +72,13 @@ std::uint64_t TotalDecoded(const std::vector<EntryInfo>& entries) {
     return total;
 }
 
+std::vector<EntryInfo> WithoutEncrypted(const std::vector<EntryInfo>& entries) {
+    std::vector<EntryInfo> plain;
+    for (const EntryInfo& entry : entries)
+        if ((entry.flags & VyFormatEncrypted) == 0) plain.push_back(entry);
+    return plain;
+}
+
 // Progress counts objects (files and links), as create does: not directories.
 std::uint64_t CountObjects(const std::vector<EntryInfo>& entries) {
     std::uint64_t count = 0;
@@ -79,7 +86,7 @@ std::uint64_t CountObjects(const std::vector<EntryInfo>& entries) {
     return count;
 }
 
-void ExtractOne(ArchiveSession& session, const EntryInfo& entry, const fs::path& target,
+void ExtractOne(ObjectPrefetcher& reader, const EntryInfo& entry, const fs::path& target,
                 std::unordered_set<std::string>& verifiedDirectories, ExtractionFinish& finish,
                 CommandContext& context) {
     ObjectPathCheck check = CheckObjectPath(entry.libraryPath);
@@ -90,7 +97,7 @@ void ExtractOne(ArchiveSession& session, const EntryInfo& entry, const fs::path&
     }
     // read before any directory is made for it: an object that cannot be
     // read (a wrong password) leaves no empty directories behind
-    ObjectContent content = ReadObject(session, entry, context.passwords, context.messageBoxes);
+    ObjectContent content = reader.Take(entry);
     if (IsLinkMode(entry.mode)) {
         finish.NoteLink(entry, std::move(check.components),
                         std::string(static_cast<const char*>(content.Data()), content.size));
@@ -149,9 +156,10 @@ int RunExtract(CommandContext& context) {
     ExtractionFinish finish(target, options, entries);
     {
         ProgressBar progress("extracting", CountObjects(entries), TotalDecoded(entries), options.quiet);
+        ObjectPrefetcher reader(session, entries, context.passwords, context.messageBoxes, WorkerThreads(options));
         for (const EntryInfo& entry : entries) {
             try {
-                ExtractOne(session, entry, target, verifiedDirectories, finish, context);
+                ExtractOne(reader, entry, target, verifiedDirectories, finish, context);
             } catch (const CommandFailure& failure) {
                 progress.Clear();
                 ReportError(failure.what());
@@ -188,6 +196,8 @@ int RunTest(CommandContext& context) {
     const bool canDecrypt = context.passwords.Available();
     std::uint64_t locked = 0;
     ProgressBar progress("testing", CountObjects(entries), TotalDecoded(entries), options.quiet);
+    ObjectPrefetcher reader(session, canDecrypt ? entries : WithoutEncrypted(entries), context.passwords,
+                            context.messageBoxes, WorkerThreads(options));
     for (const EntryInfo& entry : entries) {
         if (!entry.directory) {
             ++files;
@@ -197,7 +207,7 @@ int RunTest(CommandContext& context) {
                 continue;
             }
             try {
-                ReadObject(session, entry, context.passwords, context.messageBoxes);
+                reader.Take(entry);
                 if (!options.quiet) {
                     progress.Clear();
                     std::printf("%s: OK\n", ShownName(entry.path).c_str());

@@ -1,14 +1,17 @@
 // create and add: files and directories into an archive in one batch, so the
 // archive file is rewritten once however many objects are written.
 #include "ArchiveSession.h"
+#include "CodedObject.h"
 #include "Commands.h"
 #include "FileIo.h"
 #include "FileTimes.h"
 #include "InputTree.h"
+#include "OrderedPipeline.h"
 #include "PasswordSource.h"
 #include "ProgressBar.h"
 #include "ToolErrors.h"
 #include "UnixAttributes.h"
+#include "WorkAhead.h"
 
 #include <VyFileEngine/VyArchive.h>
 
@@ -71,9 +74,22 @@ struct ArchiveWriteFailure : CommandFailure {
     using CommandFailure::CommandFailure;
 };
 
-void StoreFile(VyArchive& archive, const InputItem& item, unsigned short format, const char* password) {
+// An input file read and coded (and encrypted), ready to be entered into
+// the archive. Made on any thread: nothing here touches the archive.
+CodedObject CodeFile(const InputItem& item, unsigned short format, const char* password) {
+    CodedObject coded;
+    if (item.directory) return coded;
     // a link is stored as its target text
     Bytes data = item.link ? Bytes(item.linkTarget.begin(), item.linkTarget.end()) : ReadKnownFile(item.source, item.size);
+    // The library refuses a null buffer even for an empty object.
+    static const unsigned char emptyContent = 0;
+    const void* content = data.empty() ? &emptyContent : data.data();
+    if (VyFE_CodeObject(content, static_cast<unsigned>(data.size()), format, password, &coded.object) != VyResultOk)
+        throw CommandFailure(item.source.string() + ": could not be coded (out of memory?)");
+    return coded;
+}
+
+void EnterFile(VyArchive& archive, const InputItem& item, CodedObject& coded) {
     std::string path = ToLibraryPath(item.objectName);
     // The entry is made first so that it can take the file's own time; the
     // write then keeps it.
@@ -82,16 +98,15 @@ void StoreFile(VyArchive& archive, const InputItem& item, unsigned short format,
         throw CommandFailure(item.source.string() + ": '" + item.objectName +
                              "' cannot be a file in the archive (a directory or file is in the way)");
     archive.SetWriteTime(entry, ToFileDate(item.modified));
-    // The library refuses a null buffer even for an empty object.
-    static unsigned char emptyContent = 0;
-    const void* content = data.empty() ? &emptyContent : data.data();
-    VyResult result = archive.WriteFile(path.c_str(), password, content, static_cast<unsigned>(data.size()),
-                                        static_cast<unsigned short>(format | VyFormatKeepTime));
-    if (result != VyResultOk) throw ArchiveWriteFailure(item.source.string() + ": could not be stored");
+    if (archive.WriteStoredFile(path.c_str(), &coded.object, true) != VyResultOk)
+        throw ArchiveWriteFailure(item.source.string() + ": could not be stored");
     RecordAttributes(archive, path, item.mode, item.source.string());
 }
 
 // Writes every item in one batch; returns false when some were left out.
+// Files are read and coded on the worker threads, ahead of the archive,
+// which takes them in one fixed order: the archive's bytes do not depend on
+// the number of threads.
 bool StoreAll(ArchiveSession& session, InputTree& inputs, const Options& options, const char* password) {
     bool complete = true;
     for (const std::string& message : inputs.skipped) ReportError(message);
@@ -99,16 +114,29 @@ bool StoreAll(ArchiveSession& session, InputTree& inputs, const Options& options
     for (const std::string& message : inputs.notices) ReportError(message);
 
     ScatterOrder(inputs.items);
-    unsigned short format = StoreFormat(options);
+    const unsigned short format = StoreFormat(options);
     VyArchive& archive = session.Archive();
     ProgressBar progress("storing", inputs.objects, inputs.totalBytes, options.quiet);
+    const std::vector<InputItem>& items = inputs.items;
+    const unsigned threads = WorkerThreads(options);
+    OrderedPipeline<std::size_t, CodedObject> coder(
+        threads, [&](std::size_t& i) { return CodeFile(items[i], format, password); });
+    WorkAhead ahead(threads);
+    std::size_t submitted = 0;
     session.BeginBatch();
-    for (const InputItem& item : inputs.items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        for (; submitted < items.size() && ahead.Allows(coder.InFlight(), items[submitted].size); ++submitted) {
+            ahead.Add(items[submitted].size);
+            coder.Submit(submitted, items[submitted].directory || WorkAhead::Small(items[submitted].size));
+        }
+        const InputItem& item = items[i];
+        ahead.Remove(item.size);
         try {
+            CodedObject coded = coder.Take();
             if (item.directory)
                 StoreDirectory(archive, item);
             else
-                StoreFile(archive, item, format, password);
+                EnterFile(archive, item, coded);
         } catch (const ArchiveWriteFailure& failure) {
             progress.Clear();
             throw CommandFailure(session.Name() + ": could not be written (" + failure.what() + ")");

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 namespace vyarc {
 namespace {
@@ -14,6 +16,7 @@ namespace {
 enum class OptionId {
     Help, Version, Force, Quiet, Log, Long, Plain, Huffman, Lzj, Arith,
     Encrypt, Decrypt, PasswordFile, As, Directory, Size, Dereference, PreserveSetid, AllowOutsideLinks,
+    Threads,
 };
 
 struct OptionSpec {
@@ -43,6 +46,7 @@ constexpr OptionSpec kOptions[] = {
     {"dereference", 0, OptionId::Dereference, false},
     {"preserve-setid", 0, OptionId::PreserveSetid, false},
     {"allow-outside-links", 0, OptionId::AllowOutsideLinks, false},
+    {"threads", 0, OptionId::Threads, true},
 };
 
 // What each subcommand accepts besides --help, --quiet and --log, and how
@@ -57,15 +61,16 @@ struct CommandSpec {
 using O = OptionId;
 const std::vector<CommandSpec>& CommandTable() {
     static const std::vector<CommandSpec> table = {
-        {"create", {O::Force, O::Plain, O::Huffman, O::Lzj, O::Encrypt, O::PasswordFile, O::Dereference}, 2, -1},
-        {"add", {O::Plain, O::Huffman, O::Lzj, O::Encrypt, O::PasswordFile, O::As, O::Dereference}, 2, -1},
+        {"create", {O::Force, O::Plain, O::Huffman, O::Lzj, O::Encrypt, O::PasswordFile, O::Dereference, O::Threads},
+         2, -1},
+        {"add", {O::Plain, O::Huffman, O::Lzj, O::Encrypt, O::PasswordFile, O::As, O::Dereference, O::Threads}, 2, -1},
         {"list", {O::Long}, 1, 1},
-        {"extract", {O::Directory, O::Force, O::PasswordFile, O::PreserveSetid, O::AllowOutsideLinks}, 1, -1},
+        {"extract", {O::Directory, O::Force, O::PasswordFile, O::PreserveSetid, O::AllowOutsideLinks, O::Threads}, 1, -1},
         {"cat", {O::PasswordFile}, 2, 2},
         {"delete", {}, 2, -1},
         {"rename", {}, 3, 3},
-        {"reformat", {O::Plain, O::Huffman, O::Lzj, O::Encrypt, O::Decrypt, O::PasswordFile}, 2, -1},
-        {"test", {O::PasswordFile}, 1, 1},
+        {"reformat", {O::Plain, O::Huffman, O::Lzj, O::Encrypt, O::Decrypt, O::PasswordFile, O::Threads}, 2, -1},
+        {"test", {O::PasswordFile, O::Threads}, 1, 1},
         {"pack", {O::Force, O::Plain, O::Huffman, O::Lzj, O::Encrypt, O::PasswordFile}, 2, 2},
         {"unpack", {O::Force, O::PasswordFile}, 2, 2},
         {"encode", {O::Force, O::Huffman, O::Lzj, O::Arith}, 2, 2},
@@ -107,6 +112,15 @@ std::uint64_t ParseSize(const std::string& text) {
     return value;
 }
 
+unsigned ParseThreads(const std::string& text) {
+    unsigned value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || value < 1 || value > kMaxThreads)
+        throw UsageError("--threads needs a number from 1 to " + std::to_string(kMaxThreads) + ", not '" + text + "'");
+    return value;
+}
+
 void SetCoder(Options& options, CoderChoice coder) {
     if (options.coder != CoderChoice::Unset && options.coder != coder)
         throw UsageError("choose only one of --plain, --huffman, --lzj and --arith");
@@ -134,6 +148,7 @@ void Apply(Options& options, const OptionSpec& spec, const std::string& value) {
         case O::Dereference: options.dereference = true; break;
         case O::PreserveSetid: options.preserveSetid = true; break;
         case O::AllowOutsideLinks: options.allowOutsideLinks = true; break;
+        case O::Threads: options.threads = ParseThreads(value); break;
     }
 }
 
@@ -235,6 +250,12 @@ void ImplyEncryption(Options& options) {
 }
 
 }  // namespace
+
+unsigned WorkerThreads(const Options& options) {
+    if (options.threads != 0) return options.threads;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : std::min(cores, kMaxThreads);
+}
 
 Options ParseCommandLine(int argc, char** argv) {
     Options options;

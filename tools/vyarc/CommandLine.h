@@ -30,7 +30,12 @@ struct Options {
     std::optional<std::string> storeAs;    // --as NAME
     std::optional<std::string> directory;  // -C DIR
     std::optional<std::uint64_t> size;     // --size N
+    unsigned threads = 0;                  // --threads N; 0: one per core
 };
+
+inline constexpr unsigned kMaxThreads = 256;
+// Threads that code or decode objects: --threads, or one per core.
+unsigned WorkerThreads(const Options& options);
 
 // Throws UsageError for unknown commands, options the command does not take,
 // missing option values and wrong operand counts. "--help" skips the operand

@@ -3,9 +3,11 @@
 // telling apart the ways it can fail: a missing password, a wrong password,
 // damaged data, an object too large to hold in memory.
 #include "ArchiveSession.h"
+#include "CodedObject.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vyarc {
 
@@ -26,5 +28,45 @@ struct ObjectContent {
 // object; the content is never returned when its checksum does not match.
 ObjectContent ReadObject(ArchiveSession& session, const EntryInfo& entry, PasswordSource& passwords,
                          MessageBoxGuard& messageBoxes);
+
+// An object's stored bytes taken from the archive (on its thread), with what
+// decoding them needs and what to check them against.
+struct StoredItem {
+    CodedObject stored;
+    EntryInfo entry;
+    const std::string* password = nullptr;
+};
+StoredItem ReadStoredItem(ArchiveSession& session, const EntryInfo& entry, PasswordSource& passwords);
+// Decodes and checks on any thread: the content, or CommandFailure as
+// ReadObject throws it.
+ObjectContent DecodeChecked(StoredItem& item);
+
+// Reads the objects of a list in its order, decoding and checking them on
+// worker threads ahead of the caller; the stored bytes are read from the
+// archive on the caller's thread. Take gives what ReadObject would, with
+// the same failures. Entries the caller skips are passed over; an entry out
+// of order is read directly.
+class ObjectPrefetcher {
+public:
+    ObjectPrefetcher(ArchiveSession& session, std::vector<EntryInfo> entries, PasswordSource& passwords,
+                     MessageBoxGuard& messageBoxes, unsigned threads);
+    ~ObjectPrefetcher();
+    ObjectPrefetcher(const ObjectPrefetcher&) = delete;
+    ObjectPrefetcher& operator=(const ObjectPrefetcher&) = delete;
+
+    ObjectContent Take(const EntryInfo& entry);
+
+private:
+    struct Pending;
+    void SubmitAhead();
+
+    ArchiveSession& session_;
+    std::vector<EntryInfo> entries_;  // files only, in reading order
+    PasswordSource& passwords_;
+    MessageBoxGuard& messageBoxes_;
+    std::unique_ptr<Pending> pending_;
+    std::size_t submitted_ = 0;
+    std::size_t taken_ = 0;
+};
 
 }  // namespace vyarc

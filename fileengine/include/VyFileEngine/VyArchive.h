@@ -69,6 +69,30 @@ struct VyInsertFileToArchive {
     const void* data;
 };
 
+// An object in its stored form (coded, then encrypted), made apart from any
+// archive. Coding and decoding touch nothing shared, so they may run on
+// several threads at once; putting the object into an archive, or taking
+// stored bytes out of it, happens on the archive's own thread. `data` comes
+// from the library (release it with VyFE_ReleaseStoredObject).
+struct VyStoredObject {
+    unsigned char* data = nullptr;
+    uint32_t storedSize = 0;
+    uint32_t decodedSize = 0;
+    unsigned short flags = 0;  // the format bits as stored
+    uint64_t checksum = 0;     // VyFE_CreateHash64 of the decoded content
+};
+
+// Codes and encrypts content exactly as VyArchive::WriteFile stores it (the
+// same bytes, flags and checksum).
+VYFE_API VyResult VyFE_CodeObject(const void* content, unsigned size, unsigned short format, const char* password,
+                                  VyStoredObject* out);
+// Decrypts and decodes a stored object, using up its data. Returns the
+// decoded content (decodedSize bytes, release with _VyFE_Free), or null when
+// the stored bytes are damaged. The checksum is the caller's to compare: a
+// wrong password decodes to garbage or fails.
+VYFE_API void* VyFE_DecodeObject(VyStoredObject* object, const char* password);
+VYFE_API void VyFE_ReleaseStoredObject(VyStoredObject* object);
+
 class VYFE_API VyArchive {
 public:
     // Walks the traverse list from the greatest name to the smallest.
@@ -154,6 +178,13 @@ public:
                        unsigned short format);
     VyResult ReformatFile(VyArchiveDataHeader* entry, unsigned short format, const char* oldPassword,
                           const char* newPassword);
+    // Stores an object coded beforehand (VyFE_CodeObject) as WriteFile would
+    // have stored it; the object's data is used up either way. With
+    // keepTime the entry keeps its write time.
+    VyResult WriteStoredFile(const char* pcObjectName, VyStoredObject* object, bool keepTime);
+    // The stored bytes of an object as they are in the archive, for decoding
+    // elsewhere (VyFE_DecodeObject).
+    VyResult GetStoredData(VyArchiveDataHeader* entry, VyStoredObject* out);
     VyResult DeleteFile(const char* pcObjectName);
     VyResult RenameFile(VyArchiveDataHeader* pObject, const char* pcNewObjectName);
     void SetWriteTime(VyArchiveDataHeader* entry, VyFileDate date);
@@ -190,6 +221,8 @@ private:
     bool ReadStoredBytes(const VyArchiveDataHeader& entry, uint32_t position, uint32_t count, uint8_t* out);
     bool AppendToBatch(const void* data, uint32_t size, uint32_t* position);
     VyResult StoreWithoutBatch(uint32_t index, const void* data);
+    VyResult StoreObject(const char* name, const uint8_t* bytes, uint32_t storedSize, unsigned short flags,
+                         uint32_t decodedSize, uint64_t checksum, bool keepTime);
     VyResult AcquireLock(unsigned waitMilliseconds, VyFileHandle* locked) const;
     bool DiskStillAsRead(VyFileHandle locked) const;
     void RememberDiskIdentity();

@@ -1,0 +1,70 @@
+// Objects in their stored form apart from any archive: coding and decoding
+// that callers may spread over several threads.
+#include <VyFileEngine/VyArchive.h>
+#include <VyFileEngine/VyHash.h>
+
+#include "fileengine/archive/VyStoredContent.h"
+
+#include <cstdlib>
+
+using namespace vyfe::archive;
+
+namespace {
+
+constexpr unsigned short kAllFormatBits = 0x0F;
+
+}  // namespace
+
+VyResult VyFE_CodeObject(const void* content, unsigned size, unsigned short format, const char* password,
+                         VyStoredObject* out) {
+    if (out == nullptr) return VyResultError;
+    *out = VyStoredObject{};
+    if (content == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pFile' zeigt auf Null.\t\t\tVyFE_CodeObject");
+        return VyResultError;
+    }
+    // the same steps as a write into an archive, so the stored bytes agree
+    const uint64_t checksum = VyFE_CreateHash64(content, static_cast<int>(size));
+    if (size == 0) format &= static_cast<unsigned short>(~kAllFormatBits);
+    StoredContent stored;
+    stored.Code(content, size, format);
+    if (password != nullptr && (stored.Flags() & VyFormatEncrypted) && !stored.Encrypt(password)) return VyResultError;
+    const uint32_t storedSize = stored.Size();
+    const unsigned short flags = static_cast<unsigned short>(stored.Flags() & ~VyFormatKeepTime);
+    uint8_t* bytes = stored.TakeBytes();
+    if (bytes == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Es konnte kein Speicher der Größe '%d' reserviert werden.\t\t\tVyFE_CodeObject",
+                           static_cast<int>(storedSize));
+        return VyResultError;
+    }
+    out->data = bytes;
+    out->storedSize = storedSize;
+    out->decodedSize = size;
+    out->flags = flags;
+    out->checksum = checksum;
+    return VyResultOk;
+}
+
+void* VyFE_DecodeObject(VyStoredObject* object, const char* password) {
+    if (object == nullptr || object->data == nullptr) return nullptr;
+    uint8_t* stored = object->data;
+    object->data = nullptr;
+    // nothing decodes to an empty object: stored bytes for one mean damage
+    if (object->decodedSize == 0) {
+        const bool intact = object->storedSize == 0;
+        std::free(stored);
+        return intact ? std::malloc(1) : nullptr;
+    }
+    if ((object->flags & VyFormatEncrypted) && password == nullptr) {
+        std::free(stored);
+        VyFE_WriteLogEntry("FEHLER: Eine verschlüsselte Datei kann nicht ohne Passwort gelesen werden.\t\t\tVyFE_DecodeObject");
+        return nullptr;
+    }
+    return DecodeStoredBytes(stored, object->storedSize, object->decodedSize, object->flags, password);
+}
+
+void VyFE_ReleaseStoredObject(VyStoredObject* object) {
+    if (object == nullptr) return;
+    std::free(object->data);
+    object->data = nullptr;
+}
