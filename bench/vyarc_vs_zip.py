@@ -168,13 +168,15 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--files", type=int, default=2000)
     parser.add_argument("--real", default=None, help="a real directory tree to pack as well")
+    parser.add_argument("--work-dir", default=None,
+                        help="where the trees and archives go (a tmpfs such as /dev/shm keeps disk noise out)")
     args = parser.parse_args()
     vyarc = os.path.abspath(args.vyarc)
     for tool in ("zip", "unzip", "tar", "gzip"):
         if shutil.which(tool) is None:
             raise SystemExit(f"missing: {tool}")
 
-    work = tempfile.mkdtemp(prefix="vyarc-bench-")
+    work = tempfile.mkdtemp(prefix="vyarc-bench-", dir=args.work_dir)
     try:
         os.chdir(work)
         make_tree("tree", args.files)
