@@ -1,33 +1,81 @@
-// arbolith-treegen: grows one tree without OpenGL and prints a JSON summary.
+// arbolith-treegen: grows one tree without OpenGL and prints a JSON summary;
+// on request exports it (OBJ with PNG textures, glTF binary) and renders it
+// into a PNG picture.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "tools/treegen/GlbExport.h"
+#include "tools/treegen/HeadlessRender.h"
 #include "tools/treegen/MeshSummaryJson.h"
 #include "tools/treegen/ObjExport.h"
+#include "tools/treegen/PngEncoder.h"
+#include "tools/treegen/SpeciesTextures.h"
+#include "tools/treegen/TreeMeshData.h"
 #include "tools/treegen/TreeSummaryJson.h"
 #include "tools/treegen/TreegenOptions.h"
 #include "tree/CpuMesh.h"
 #include "tree/Tree.h"
+
+#ifndef ARBOLITH_VERSION
+#define ARBOLITH_VERSION "0"
+#endif
 
 namespace
 {
 // The demo's ring scale for the bark mesh.
 constexpr float kRingScale = 20.0f;
 
-// "textures\BarkOak.bmp" as a path 3D tools on any system understand.
-std::string PortablePath(const char* path)
+namespace fs = std::filesystem;
+
+int Fail(const std::string& message)
 {
-    std::string out = path;
-    for (char& c : out)
-        if (c == '\\')
-            c = '/';
-    return out;
+    std::fprintf(stderr, "arbolith-treegen: %s\n", message.c_str());
+    return 1;
 }
 
-ObjTextures SpeciesTextures(const TreegenOptions& options)
+// The folder as the material library beside objPath names it: relative when
+// both lie on one file system tree, absolute otherwise.
+std::string FolderAsSeenFrom(const fs::path& folder, const fs::path& objPath)
 {
-    const TreePresetInfo& info = GetTreePresetInfo(options.usePreset ? options.preset : TreePreset::Oak);
-    return {PortablePath(info.barkTexture), PortablePath(info.leafTexture)};
+    std::error_code error;
+    const fs::path base = fs::weakly_canonical(fs::absolute(objPath, error).parent_path(), error);
+    const fs::path target = fs::weakly_canonical(fs::absolute(folder, error), error);
+    fs::path relative = target.lexically_relative(base);
+    if (relative.empty())
+        return target.generic_string();
+    if (relative == ".")
+        return std::string();
+    return relative.generic_string() + "/";
+}
+
+int WriteObjWithTextures(const Tree& tree, const TreegenOptions& options, const TreeTextures& textures)
+{
+    const fs::path objPath(options.objPath);
+    fs::path folder = options.texturesDir.empty() ? objPath.parent_path() : fs::path(options.texturesDir);
+    if (folder.empty())
+        folder = ".";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    const std::string prefix = FolderAsSeenFrom(folder, objPath);
+    const struct
+    {
+        const RgbaImage& image;
+        const std::string& name;
+    } files[] = {{textures.bark, textures.barkName}, {textures.leaf, textures.leafName}};
+    for (const auto& file : files)
+    {
+        std::vector<uint8_t> png;
+        // OBJ texture coordinates put v = 0 at the picture's bottom row.
+        const std::string path = (folder / (file.name + ".png")).string();
+        if (!EncodePng(file.image, PngRowOrder::Flipped, png) || !WriteBytes(path, png))
+            return Fail("cannot write " + path);
+    }
+    std::string message;
+    if (!WriteTreeObj(tree, options.objPath,
+                      {prefix + textures.barkName + ".png", prefix + textures.leafName + ".png"}, message))
+        return Fail(message);
+    return 0;
 }
 }  // namespace
 
@@ -67,14 +115,43 @@ int main(int argc, char** argv)
     const std::string json =
         TreeSummaryJson(tree, options.presetName, shownSeed, requestedGrowthTime, MeshSummaryJsonFields(tree));
     std::fputs(json.c_str(), stdout);
+
+    if (options.objPath.empty() && options.glbPath.empty() && options.pngPath.empty())
+        return std::fflush(stdout) == 0 ? 0 : 1;
+
+    TreeTextures textures;
+    if (!LoadTreeTextures(options.usePreset ? &options.preset : nullptr, textures, error))
+        return Fail(error);
     if (!options.objPath.empty())
     {
-        std::string error;
-        if (!WriteTreeObj(tree, options.objPath, SpeciesTextures(options), error))
-        {
-            std::fprintf(stderr, "arbolith-treegen: %s\n", error.c_str());
-            return 1;
-        }
+        const int status = WriteObjWithTextures(tree, options, textures);
+        if (status != 0)
+            return status;
+    }
+    const TreeMeshData mesh = CollectTreeMesh(tree);
+    if (!options.glbPath.empty())
+    {
+        std::vector<uint8_t> glb;
+        const GlbSceneInfo info{options.presetName, "arbolith-treegen " ARBOLITH_VERSION};
+        if (!BuildTreeGlb(mesh, textures, info, glb))
+            return Fail("cannot encode the textures for " + options.glbPath);
+        if (!WriteBytes(options.glbPath, glb))
+            return Fail("cannot write " + options.glbPath);
+    }
+    if (!options.pngPath.empty())
+    {
+        RenderRequest request;
+        request.width = options.renderWidth;
+        request.height = options.renderHeight;
+        request.view = options.view == "side" ? RenderView::Side
+                       : options.view == "top" ? RenderView::Top
+                                               : RenderView::Front;
+        RgbaImage picture;
+        if (!RenderTree(mesh, textures, request, picture, error))
+            return Fail("cannot render " + options.pngPath + ": " + error);
+        std::vector<uint8_t> png;
+        if (!EncodePng(picture, PngRowOrder::AsStored, png) || !WriteBytes(options.pngPath, png))
+            return Fail("cannot write " + options.pngPath);
     }
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
