@@ -440,6 +440,7 @@ RenderCamera FrameTree(const TreeMeshData& mesh, RenderView view, float aspect) 
             camera.forward = Vec3(0.0f, -1.0f, 0.0f);
             upHint = Vec3(0.0f, 0.0f, -1.0f);
             break;
+        case RenderView::Demo: camera.forward = Normalized(Vec3(0.0f, -1.0f, 1.0f)); break;
     }
     const Vec3 right = Normalized(Cross(camera.forward, upHint));
     camera.up = Cross(right, camera.forward);

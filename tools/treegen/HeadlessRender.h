@@ -15,6 +15,7 @@ enum class RenderView {
     Front,  // from +z, looking towards -z
     Side,   // from +x, looking towards -x
     Top,    // from +y, looking down, +z at the bottom of the picture
+    Demo,   // the demo's start camera direction: from -z and 45 degrees above
 };
 
 struct RenderRequest {

@@ -144,9 +144,9 @@ bool ParseTreegenOptions(int argc, char** argv, TreegenOptions& options, std::st
         }
         else if (name == "--view")
         {
-            if (value != "front" && value != "side" && value != "top")
+            if (value != "front" && value != "side" && value != "top" && value != "demo")
             {
-                error = "view must be front, side or top, got '" + value + "'";
+                error = "view must be front, side, top or demo, got '" + value + "'";
                 return false;
             }
             options.view = value;
@@ -187,7 +187,7 @@ const char* TreegenUsage()
 {
     return "Usage: arbolith-treegen --preset oak|birch|beech|spruce|default [--seed N] [--growth-time T]\n"
            "                        [--obj FILE [--textures-dir DIR]] [--glb FILE]\n"
-           "                        [--png FILE [--size WxH] [--view front|side|top]]\n"
+           "                        [--png FILE [--size WxH] [--view front|side|top|demo]]\n"
            "\n"
            "Grows one tree exactly as the demo does, without a window, and prints a JSON\n"
            "summary on standard output.\n"
@@ -215,7 +215,8 @@ const char* TreegenUsage()
            "                     software renderer will do), loaded only for this option\n"
            "  --size WxH         size of the --png picture in pixels (default 512x512)\n"
            "  --view NAME        where the --png camera looks from: front (default, from\n"
-           "                     +z), side (from +x) or top (from +y)\n"
+           "                     +z), side (from +x), top (from +y) or demo (as the demo's\n"
+           "                     camera starts: from -z and 45 degrees above)\n"
            "  -h, --help         show this text and exit\n"
            "\n"
            "Output fields: preset, seed, requestedGrowthTime, growthTime (the final age),\n"

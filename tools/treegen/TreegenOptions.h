@@ -23,7 +23,7 @@ struct TreegenOptions
     std::string pngPath;  // --png: picture to render; empty for none
     int renderWidth = 512;  // --size WxH
     int renderHeight = 512;
-    std::string view = "front";  // --view front|side|top
+    std::string view = "front";  // --view front|side|top|demo
 };
 
 // Largest side of a --png picture.

@@ -143,9 +143,10 @@ int main(int argc, char** argv)
         RenderRequest request;
         request.width = options.renderWidth;
         request.height = options.renderHeight;
-        request.view = options.view == "side" ? RenderView::Side
+        request.view = options.view == "side"  ? RenderView::Side
                        : options.view == "top" ? RenderView::Top
-                                               : RenderView::Front;
+                       : options.view == "demo" ? RenderView::Demo
+                                                : RenderView::Front;
         RgbaImage picture;
         if (!RenderTree(mesh, textures, request, picture, error))
             return Fail("cannot render " + options.pngPath + ": " + error);
