@@ -61,6 +61,7 @@ check_assimp() {  # check_assimp NAME FILE FLAGS BARK_EXPECTED LEAF_EXPECTED
 
 for preset in oak birch beech spruce; do
   json="$WORK/$preset.json"
+  mkdir -p "$WORK/obj-$preset"
   "$TREEGEN" --preset "$preset" --glb "$WORK/$preset.glb" --obj "$WORK/obj-$preset/$preset.obj" \
     --png "$WORK/$preset-render.png" --view demo --size "${SIZE}x$SIZE" >"$json" ||
     { fail "$preset: arbolith-treegen failed"; continue; }

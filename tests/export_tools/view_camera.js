@@ -1,8 +1,7 @@
 // Prints the f3d camera options that look at a tree GLB as
-// `arbolith-treegen --png --view VIEW` frames it: the bounds of every
-// position accessor; the camera on the view's axis through their centre, at
-// the distance where all eight corners fit into the 0.6 rad vertical field
-// of view (plus 4 %).
+// `arbolith-treegen --png --view VIEW` frames it: the camera on the view's
+// axis through the centre of the position bounds, at the distance where
+// every vertex fits into the 0.6 rad vertical field of view (plus 4 %).
 //   node view_camera.js FILE.glb front|side|top|demo WIDTH HEIGHT
 'use strict';
 const fs = require('fs');
@@ -10,10 +9,17 @@ const fs = require('fs');
 const bytes = fs.readFileSync(process.argv[2]);
 const jsonLength = bytes.readUInt32LE(12);
 const gltf = JSON.parse(bytes.subarray(20, 20 + jsonLength).toString('utf8'));
+const binStart = 20 + jsonLength + 8;
 const lo = [Infinity, Infinity, Infinity], hi = [-Infinity, -Infinity, -Infinity];
+const points = [];
 for (const mesh of gltf.meshes || []) {
   for (const primitive of mesh.primitives) {
     const accessor = gltf.accessors[primitive.attributes.POSITION];
+    const view = gltf.bufferViews[accessor.bufferView];
+    for (let i = 0; i < accessor.count; ++i) {
+      const at = binStart + (view.byteOffset || 0) + (accessor.byteOffset || 0) + 12 * i;
+      points.push([bytes.readFloatLE(at), bytes.readFloatLE(at + 4), bytes.readFloatLE(at + 8)]);
+    }
     for (let k = 0; k < 3; ++k) {
       lo[k] = Math.min(lo[k], accessor.min[k]);
       hi[k] = Math.max(hi[k], accessor.max[k]);
@@ -33,8 +39,7 @@ const fieldOfView = 0.6;
 const tanV = Math.tan(fieldOfView / 2), tanH = tanV * aspect;
 const dot = (a, b) => a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 let distance = 0;
-for (let corner = 0; corner < 8; ++corner) {
-  const p = [corner & 1 ? hi[0] : lo[0], corner & 2 ? hi[1] : lo[1], corner & 4 ? hi[2] : lo[2]];
+for (const p of points) {
   const d = [0, 1, 2].map((k) => p[k] - centre[k]);
   const x = Math.abs(dot(d, view.right)), y = Math.abs(dot(d, view.up)), z = dot(d, view.forward);
   distance = Math.max(distance, x / tanH - z, y / tanV - z);

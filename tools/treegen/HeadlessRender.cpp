@@ -445,18 +445,19 @@ RenderCamera FrameTree(const TreeMeshData& mesh, RenderView view, float aspect) 
     const Vec3 right = Normalized(Cross(camera.forward, upHint));
     camera.up = Cross(right, camera.forward);
 
-    // The nearest distance from the centre at which every corner of the
-    // bounds lies inside both fields of view, plus a small margin.
+    // The nearest distance from the centre of the bounds at which every
+    // vertex lies inside both fields of view, plus a small margin.
     const double tanV = std::tan(kRenderFieldOfView * 0.5);
     const double tanH = tanV * static_cast<double>(aspect);
     double distance = 0.0;
-    for (int corner = 0; corner < 8; ++corner) {
-        const Vec3 p(corner & 1 ? hi[0] : lo[0], corner & 2 ? hi[1] : lo[1], corner & 4 ? hi[2] : lo[2]);
+    auto fit = [&](const Vec3& p) {
         const Vec3 d = p - centre;
         const double x = std::fabs(Dot(d, right)), y = std::fabs(Dot(d, camera.up));
         const double z = Dot(d, camera.forward);  // further away: positive
         distance = std::max({distance, x / tanH - z, y / tanV - z});
-    }
+    };
+    for (const BarkVertex& v : mesh.bark) fit(v.position);
+    for (const LeafVertex& v : mesh.leaves) fit(v.position);
     // The demo camera's clip planes: its projection scales the picture as a
     // textbook one only with these (see Matrix::Perspective).
     camera.nearPlane = kRenderNearPlane;

@@ -55,9 +55,16 @@ int WriteObjWithTextures(const Tree& tree, const TreegenOptions& options, const 
     fs::path folder = options.texturesDir.empty() ? objPath.parent_path() : fs::path(options.texturesDir);
     if (folder.empty())
         folder = ".";
-    std::error_code error;
-    fs::create_directories(folder, error);
     const std::string prefix = FolderAsSeenFrom(folder, objPath);
+    std::string message;
+    if (!WriteTreeObj(tree, options.objPath,
+                      {prefix + textures.barkName + ".png", prefix + textures.leafName + ".png"}, message))
+        return Fail(message);
+    // A folder named by --textures-dir is made when missing; the OBJ's own
+    // folder must exist, as for the OBJ.
+    std::error_code error;
+    if (!options.texturesDir.empty())
+        fs::create_directories(folder, error);
     const struct
     {
         const RgbaImage& image;
@@ -71,10 +78,6 @@ int WriteObjWithTextures(const Tree& tree, const TreegenOptions& options, const 
         if (!EncodePng(file.image, PngRowOrder::Flipped, png) || !WriteBytes(path, png))
             return Fail("cannot write " + path);
     }
-    std::string message;
-    if (!WriteTreeObj(tree, options.objPath,
-                      {prefix + textures.barkName + ".png", prefix + textures.leafName + ".png"}, message))
-        return Fail(message);
     return 0;
 }
 }  // namespace
