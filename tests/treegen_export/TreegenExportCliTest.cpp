@@ -105,6 +105,8 @@ TEST(TreegenExportCli, BadExportArgumentsExitWithTwoAndSayWhy) {
         {"--png a.png --view below", "view must be front, side, top or demo"},
         {"--textures-dir somewhere", "--textures-dir goes with --obj"},
         {"--obj t.obj --textures-dir=", "option --textures-dir needs a folder"},
+        {"--preset all", "--preset all renders the four species into one picture"},
+        {"--preset all --png a.png --glb a.glb", "it needs --png and takes no --obj or --glb"},
     };
     for (const Case& c : cases) {
         const TreegenRun run = RunTreegenTool(std::string("--preset oak ") + c.arguments);

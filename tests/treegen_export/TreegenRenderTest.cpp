@@ -67,6 +67,38 @@ TEST(TreegenRender, FramesTheWholeTreeInEachView) {
     }
 }
 
+TEST(TreegenRender, AllPresetsStandSideBySideEachInItsQuarter) {
+    const TreegenRun all = RunTreegenTool("--preset all --size 480x200 --png all.png");
+    ASSERT_EQ(all.status, 0) << all.out;
+    std::vector<uint8_t> bytes;
+    RgbaImage image;
+    ASSERT_TRUE(ReadBytes("all.png", bytes) && DecodePng(bytes, image));
+    ASSERT_EQ(image.width, 480);
+    // The summary is an array of the four trees as grown one by one.
+    EXPECT_EQ(all.out.front(), '[');
+    std::size_t at = 0;
+    for (const char* preset : {"oak", "birch", "beech", "spruce"}) {
+        const std::string single = RunTreegenTool(std::string("--preset ") + preset).out;
+        const std::string digest = single.substr(single.find("\"digest\""), 78);
+        at = all.out.find(digest, at);
+        EXPECT_NE(at, std::string::npos) << preset;
+    }
+    // Each quarter holds one tree, apart from its neighbours.
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        RgbaImage tile;
+        tile.width = 120;
+        tile.height = image.height;
+        for (int y = 0; y < image.height; ++y) {
+            const uint8_t* row = image.pixels.data() + (std::size_t(y) * image.width + quarter * 120) * 4;
+            tile.pixels.insert(tile.pixels.end(), row, row + 120 * 4);
+        }
+        const Extent e = Measure(tile);
+        EXPECT_LE(e.left, e.right) << "quarter " << quarter << " is empty";
+        EXPECT_GT(e.left, 0) << "quarter " << quarter;
+        EXPECT_LT(e.right, 119) << "quarter " << quarter;
+    }
+}
+
 TEST(TreegenRender, TheSameTreeRendersTheSamePicture) {
     const TreegenRun a = RunTreegenTool("--preset oak --growth-time 20 --size 64x64 --png same-a.png");
     const TreegenRun b = RunTreegenTool("--preset oak --growth-time 20 --size 64x64 --png same-b.png");

@@ -469,7 +469,16 @@ RenderCamera FrameTree(const TreeMeshData& mesh, RenderView view, float aspect) 
 
 bool RenderTree(const TreeMeshData& mesh, const TreeTextures& textures, const RenderRequest& request,
                 RgbaImage& picture, std::string& error) {
+    return RenderTrees({{&mesh, &textures}}, request, picture, error);
+}
+
+bool RenderTrees(const std::vector<RenderItem>& items, const RenderRequest& request, RgbaImage& picture,
+                 std::string& error) {
     const int width = request.width, height = request.height;
+    if (items.empty() || width < static_cast<int>(items.size())) {
+        error = "the picture is narrower than one pixel per tree";
+        return false;
+    }
     Egl egl;
     if (!OpenEgl(egl, width, height, error)) return false;
     Gl gl{};
@@ -483,32 +492,9 @@ bool RenderTree(const TreeMeshData& mesh, const TreeTextures& textures, const Re
         error = "cannot create a " + std::to_string(width) + "x" + std::to_string(height) + " framebuffer";
         return false;
     }
-
-    // The Object block as the demo's uniform manager fills it for a tree at
-    // the origin.
-    const RenderCamera camera = FrameTree(mesh, request.view, static_cast<float>(width) / static_cast<float>(height));
-    const Vec3 right = Normalized(Cross(camera.forward, camera.up));
-    const Matrix world = Matrix::Identity();
-    const Matrix view = Matrix::View(camera.position, -camera.forward, camera.up, right);
-    const Matrix projection = Matrix::Perspective(kRenderFieldOfView, static_cast<float>(width) / height,
-                                                  camera.nearPlane, camera.farPlane);
-    const Matrix worldView = Multiply(world, view);
-    uint8_t object[UniformOffsets::InvTransWorldView + sizeof(Matrix)] = {};
-    const Matrix worldViewProjection = Multiply(worldView, projection);
-    const Matrix invTransWorldView = Transpose(Inverse(worldView));
-    std::memcpy(object + UniformOffsets::World, &world, sizeof(Matrix));
-    std::memcpy(object + UniformOffsets::WorldView, &worldView, sizeof(Matrix));
-    std::memcpy(object + UniformOffsets::WorldViewProjection, &worldViewProjection, sizeof(Matrix));
-    std::memcpy(object + UniformOffsets::InvTransWorldView, &invTransWorldView, sizeof(Matrix));
     gl.UseProgram(program);
     BindBlock(gl, program, "Lightening", UniformOffsets::LighteningBlock, nullptr, 0);
     BindBlock(gl, program, "Transformation", UniformOffsets::TransformationBlock, nullptr, 0);
-    BindBlock(gl, program, "Object", UniformOffsets::ObjectBlock, object, sizeof object);
-
-    const GLuint barkTexture = UploadTexture(gl, textures.bark);
-    const GLuint leafTexture = UploadTexture(gl, textures.leaf);
-    const MeshBuffers bark = UploadMesh(gl, mesh.bark, mesh.barkIndices, false);
-    const MeshBuffers leaves = UploadMesh(gl, mesh.leaves, mesh.leafIndices, true);
 
     gl.BindFramebuffer(GL_FRAMEBUFFER, multisampled);
     gl.Viewport(0, 0, width, height);
@@ -519,12 +505,45 @@ bool RenderTree(const TreeMeshData& mesh, const TreeTextures& textures, const Re
     gl.Enable(GL_SAMPLE_SHADING);
     gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // Leaves without culling, then the bark with back faces culled.
-    gl.Disable(GL_CULL_FACE);
-    Draw(gl, leaves, leafTexture);
-    gl.Enable(GL_CULL_FACE);
-    gl.CullFace(GL_BACK);
-    Draw(gl, bark, barkTexture);
+
+    // One tile of the picture's width per tree, left to right.
+    const int count = static_cast<int>(items.size());
+    for (int i = 0; i < count; ++i) {
+        const int left = width * i / count, tileWidth = width * (i + 1) / count - left;
+        const float aspect = static_cast<float>(tileWidth) / static_cast<float>(height);
+        const TreeMeshData& mesh = *items[i].mesh;
+        const TreeTextures& textures = *items[i].textures;
+
+        // The Object block as the demo's uniform manager fills it for a
+        // tree at the origin.
+        const RenderCamera camera = FrameTree(mesh, request.view, aspect);
+        const Vec3 right = Normalized(Cross(camera.forward, camera.up));
+        const Matrix world = Matrix::Identity();
+        const Matrix view = Matrix::View(camera.position, -camera.forward, camera.up, right);
+        const Matrix projection = Matrix::Perspective(kRenderFieldOfView, aspect, camera.nearPlane, camera.farPlane);
+        const Matrix worldView = Multiply(world, view);
+        const Matrix worldViewProjection = Multiply(worldView, projection);
+        const Matrix invTransWorldView = Transpose(Inverse(worldView));
+        uint8_t object[UniformOffsets::InvTransWorldView + sizeof(Matrix)] = {};
+        std::memcpy(object + UniformOffsets::World, &world, sizeof(Matrix));
+        std::memcpy(object + UniformOffsets::WorldView, &worldView, sizeof(Matrix));
+        std::memcpy(object + UniformOffsets::WorldViewProjection, &worldViewProjection, sizeof(Matrix));
+        std::memcpy(object + UniformOffsets::InvTransWorldView, &invTransWorldView, sizeof(Matrix));
+        BindBlock(gl, program, "Object", UniformOffsets::ObjectBlock, object, sizeof object);
+
+        const GLuint barkTexture = UploadTexture(gl, textures.bark);
+        const GLuint leafTexture = UploadTexture(gl, textures.leaf);
+        const MeshBuffers bark = UploadMesh(gl, mesh.bark, mesh.barkIndices, false);
+        const MeshBuffers leaves = UploadMesh(gl, mesh.leaves, mesh.leafIndices, true);
+
+        gl.Viewport(left, 0, tileWidth, height);
+        // Leaves without culling, then the bark with back faces culled.
+        gl.Disable(GL_CULL_FACE);
+        Draw(gl, leaves, leafTexture);
+        gl.Enable(GL_CULL_FACE);
+        gl.CullFace(GL_BACK);
+        Draw(gl, bark, barkTexture);
+    }
 
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, multisampled);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);

@@ -7,6 +7,7 @@
 // the tool links neither and starts on machines that have no GL library.
 // ARBOLITH_EGL_LIBRARY names another EGL library to load.
 #include <string>
+#include <vector>
 
 #include "tools/treegen/SpeciesTextures.h"
 #include "tools/treegen/TreeMeshData.h"
@@ -28,6 +29,14 @@ struct RenderRequest {
 // False with a reason when EGL or OpenGL 3.3 cannot be had or the render fails.
 bool RenderTree(const TreeMeshData& mesh, const TreeTextures& textures, const RenderRequest& request,
                 RgbaImage& picture, std::string& error);
+
+// Several trees side by side, each framed in its own tile of equal width.
+struct RenderItem {
+    const TreeMeshData* mesh;
+    const TreeTextures* textures;
+};
+bool RenderTrees(const std::vector<RenderItem>& items, const RenderRequest& request, RgbaImage& picture,
+                 std::string& error);
 
 // Camera placement of a render: where it stands and looks, and the matrices
 // the shader's Object block receives (world is the identity). No GL needed.

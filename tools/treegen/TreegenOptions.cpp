@@ -54,7 +54,8 @@ bool ParseSize(const std::string& text, int& width, int& height)
 bool ParsePreset(const std::string& name, TreegenOptions& options)
 {
     options.presetName = name;
-    if (name == "default")
+    options.allPresets = name == "all";
+    if (name == "default" || name == "all")
     {
         options.usePreset = false;
         return true;
@@ -175,6 +176,11 @@ bool ParseTreegenOptions(int argc, char** argv, TreegenOptions& options, std::st
         error = "--preset is required";
         return false;
     }
+    if (options.allPresets && (options.pngPath.empty() || !options.objPath.empty() || !options.glbPath.empty()))
+    {
+        error = "--preset all renders the four species into one picture: it needs --png and takes no --obj or --glb";
+        return false;
+    }
     if (!options.texturesDir.empty() && options.objPath.empty())
     {
         error = "--textures-dir goes with --obj";
@@ -194,7 +200,10 @@ const char* TreegenUsage()
            "\n"
            "Options:\n"
            "  --preset NAME      species parameters: oak, birch, beech, spruce, or default\n"
-           "                     (the parameters of a new tree, no species applied)\n"
+           "                     (the parameters of a new tree, no species applied); with\n"
+           "                     --png also all: the four species side by side in one\n"
+           "                     picture, each in a quarter of its width (the summary is\n"
+           "                     then a JSON array of the four)\n"
            "  --seed N           seed of the random source instead of the preset's own\n"
            "                     (integer, -2147483648 to 4294967295; above 2147483647 the\n"
            "                     same 32 bits are used)\n"
@@ -213,7 +222,9 @@ const char* TreegenUsage()
            "                     the demo's shaders and textures, framed to show the whole\n"
            "                     tree; needs an EGL library with OpenGL 3.3 (Mesa's\n"
            "                     software renderer will do), loaded only for this option\n"
-           "  --size WxH         size of the --png picture in pixels (default 512x512)\n"
+           "  --size WxH         size of the --png picture in pixels (default 512x512);\n"
+           "                     leaves seen small fade as in the demo (their alpha test\n"
+           "                     reads small mipmaps), so keep a tree a few hundred pixels\n"
            "  --view NAME        where the --png camera looks from: front (default, from\n"
            "                     +z), side (from +x), top (from +y) or demo (as the demo's\n"
            "                     camera starts: from -z and 45 degrees above)\n"

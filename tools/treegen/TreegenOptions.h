@@ -9,7 +9,8 @@
 struct TreegenOptions
 {
     bool showHelp = false;
-    std::string presetName;      // "oak", "birch", "beech", "spruce" or "default"
+    std::string presetName;      // "oak", "birch", "beech", "spruce", "default" or "all"
+    bool allPresets = false;     // "all": the four species side by side (with --png only)
     bool usePreset = false;      // false for "default": the plain defaults
     TreePreset preset = TreePreset::Oak;
     bool hasSeed = false;

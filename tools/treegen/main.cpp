@@ -80,6 +80,79 @@ int WriteObjWithTextures(const Tree& tree, const TreegenOptions& options, const 
     }
     return 0;
 }
+// Grows the tree and builds its bark and leaves as the demo does (the leaves
+// continue the random source where growth left it).
+// Returns the growth time asked for (the tree's own unless --growth-time).
+float GrowLikeTheDemo(const TreegenOptions& options, const TreePreset* preset, CpuMeshFactory& meshSinks, Tree& tree)
+{
+    tree.meshSinks = &meshSinks;
+    if (preset != nullptr)
+        ApplyTreePreset(tree.parameters, *preset);
+    if (options.hasSeed)
+        tree.parameters.seed = options.seed;
+    if (options.hasGrowthTime)
+        tree.parameters.growthTime = options.growthTime;
+    const float requestedGrowthTime = tree.parameters.growthTime;
+    tree.Generate();
+    if (tree.IsGenerated())
+        tree.TriangulateCylindrical(kRingScale);
+    tree.BuildLeaves();
+    return requestedGrowthTime;
+}
+
+std::string Summary(const TreegenOptions& options, const std::string& presetName, const Tree& tree,
+                    float requestedGrowthTime)
+{
+    const long long shownSeed = options.hasSeed ? options.seedAsGiven : tree.parameters.seed;
+    return TreeSummaryJson(tree, presetName, shownSeed, requestedGrowthTime, MeshSummaryJsonFields(tree));
+}
+
+int RenderPicture(const TreegenOptions& options, const std::vector<RenderItem>& items)
+{
+    RenderRequest request;
+    request.width = options.renderWidth;
+    request.height = options.renderHeight;
+    request.view = options.view == "side"  ? RenderView::Side
+                   : options.view == "top" ? RenderView::Top
+                   : options.view == "demo" ? RenderView::Demo
+                                            : RenderView::Front;
+    RgbaImage picture;
+    std::string error;
+    if (!RenderTrees(items, request, picture, error))
+        return Fail("cannot render " + options.pngPath + ": " + error);
+    std::vector<uint8_t> png;
+    if (!EncodePng(picture, PngRowOrder::AsStored, png) || !WriteBytes(options.pngPath, png))
+        return Fail("cannot write " + options.pngPath);
+    return 0;
+}
+
+// --preset all: the four species in the demo's order, side by side.
+int RenderAllPresets(const TreegenOptions& options)
+{
+    constexpr TreePreset kSpecies[] = {TreePreset::Oak, TreePreset::Birch, TreePreset::Beech, TreePreset::Spruce};
+    constexpr int kCount = 4;
+    CpuMeshFactory meshSinks[kCount];
+    Tree trees[kCount];
+    TreeMeshData meshes[kCount];
+    TreeTextures textures[kCount];
+    std::vector<RenderItem> items;
+    std::string json = "[\n";
+    for (int i = 0; i < kCount; ++i)
+    {
+        const float requested = GrowLikeTheDemo(options, &kSpecies[i], meshSinks[i], trees[i]);
+        std::string summary = Summary(options, GetTreePresetInfo(kSpecies[i]).name, trees[i], requested);
+        while (!summary.empty() && summary.back() == '\n')
+            summary.pop_back();
+        json += summary + (i + 1 < kCount ? ",\n" : "\n");
+        std::string error;
+        if (!LoadTreeTextures(&kSpecies[i], textures[i], error))
+            return Fail(error);
+        meshes[i] = CollectTreeMesh(trees[i]);
+        items.push_back({&meshes[i], &textures[i]});
+    }
+    std::fputs((json + "]\n").c_str(), stdout);
+    return RenderPicture(options, items);
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -97,27 +170,13 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    if (options.allPresets)
+        return RenderAllPresets(options);
+
     CpuMeshFactory meshSinks;  // outlives the tree, which gives its meshes back to it
     Tree tree;
-    tree.meshSinks = &meshSinks;
-    if (options.usePreset)
-        ApplyTreePreset(tree.parameters, options.preset);
-    if (options.hasSeed)
-        tree.parameters.seed = options.seed;
-    if (options.hasGrowthTime)
-        tree.parameters.growthTime = options.growthTime;
-    const float requestedGrowthTime = tree.parameters.growthTime;
-
-    tree.Generate();
-    // The bark and the leaves as the demo builds them (the leaves continue
-    // the random source where growth left it, as in the demo).
-    if (tree.IsGenerated())
-        tree.TriangulateCylindrical(kRingScale);
-    tree.BuildLeaves();
-    const long long shownSeed = options.hasSeed ? options.seedAsGiven : tree.parameters.seed;
-    const std::string json =
-        TreeSummaryJson(tree, options.presetName, shownSeed, requestedGrowthTime, MeshSummaryJsonFields(tree));
-    std::fputs(json.c_str(), stdout);
+    const float requested = GrowLikeTheDemo(options, options.usePreset ? &options.preset : nullptr, meshSinks, tree);
+    std::fputs(Summary(options, options.presetName, tree, requested).c_str(), stdout);
 
     if (options.objPath.empty() && options.glbPath.empty() && options.pngPath.empty())
         return std::fflush(stdout) == 0 ? 0 : 1;
@@ -143,19 +202,9 @@ int main(int argc, char** argv)
     }
     if (!options.pngPath.empty())
     {
-        RenderRequest request;
-        request.width = options.renderWidth;
-        request.height = options.renderHeight;
-        request.view = options.view == "side"  ? RenderView::Side
-                       : options.view == "top" ? RenderView::Top
-                       : options.view == "demo" ? RenderView::Demo
-                                                : RenderView::Front;
-        RgbaImage picture;
-        if (!RenderTree(mesh, textures, request, picture, error))
-            return Fail("cannot render " + options.pngPath + ": " + error);
-        std::vector<uint8_t> png;
-        if (!EncodePng(picture, PngRowOrder::AsStored, png) || !WriteBytes(options.pngPath, png))
-            return Fail("cannot write " + options.pngPath);
+        const int status = RenderPicture(options, {{&mesh, &textures}});
+        if (status != 0)
+            return status;
     }
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
