@@ -17,7 +17,7 @@ for (const mesh of gltf.meshes || []) {
     const accessor = gltf.accessors[primitive.attributes.POSITION];
     const view = gltf.bufferViews[accessor.bufferView];
     for (let i = 0; i < accessor.count; ++i) {
-      const at = binStart + (view.byteOffset || 0) + (accessor.byteOffset || 0) + 12 * i;
+      const at = binStart + (view.byteOffset || 0) + (accessor.byteOffset || 0) + (view.byteStride || 12) * i;
       points.push([bytes.readFloatLE(at), bytes.readFloatLE(at + 4), bytes.readFloatLE(at + 8)]);
     }
     for (let k = 0; k < 3; ++k) {

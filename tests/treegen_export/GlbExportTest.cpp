@@ -40,16 +40,24 @@ Glb Split(const std::vector<uint8_t>& glb) {
     return out;
 }
 
-// The bytes of an accessor's elements (tightly packed views only, as written).
+// Where an accessor's elements lie in the BIN chunk: element i starts at
+// offset + i * stride.
 struct AccessorView {
     std::size_t offset;
     std::size_t count;
+    std::size_t stride;
 };
 
 AccessorView View(const Glb& glb, long accessor) {
     const Json& a = glb.json["accessors"][static_cast<std::size_t>(accessor)];
     const Json& v = glb.json["bufferViews"][static_cast<std::size_t>(a["bufferView"].Int())];
-    return {static_cast<std::size_t>(v["byteOffset"].Int()), static_cast<std::size_t>(a["count"].Int())};
+    const std::size_t size = (a["type"].text == "SCALAR" ? 1 : a["type"].text == "VEC2" ? 2 : 3) * 4;
+    const std::size_t stride = v.Has("byteStride") ? static_cast<std::size_t>(v["byteStride"].Int()) : size;
+    const std::size_t offset = static_cast<std::size_t>(v["byteOffset"].Int() + (a.Has("byteOffset") ? a["byteOffset"].Int() : 0));
+    const std::size_t count = static_cast<std::size_t>(a["count"].Int());
+    EXPECT_LE(offset - static_cast<std::size_t>(v["byteOffset"].Int()) + (count - 1) * stride + size,
+              static_cast<std::size_t>(v["byteLength"].Int()));
+    return {offset, count, stride};
 }
 
 class GlbOfATree : public ::testing::Test {
@@ -102,6 +110,9 @@ TEST_F(GlbOfATree, ContainerIsLittleEndianWithAlignedChunksAndViews) {
     EXPECT_FALSE(glb.json["buffers"][0].Has("uri"));
     for (const Json& view : glb.json["bufferViews"].items) {
         EXPECT_EQ(view["byteOffset"].Int() % 4, 0);
+        if (view.Has("byteStride")) {
+            EXPECT_EQ(view["byteStride"].Int() % 4, 0);
+        }
         EXPECT_LE(view["byteOffset"].Int() + view["byteLength"].Int(), static_cast<long>(glb.bin.size()));
     }
     EXPECT_EQ(glb.json["asset"]["version"].text, "2.0");
@@ -136,12 +147,11 @@ TEST_F(GlbOfATree, MeshesHoldTheDemoBuffersInTheirOrder) {
             const Vec3 p = bark ? mesh.bark[i].position : mesh.leaves[i].position;
             const Vec3 n = bark ? mesh.bark[i].normal : mesh.leaves[i].normal;
             const float u = bark ? mesh.bark[i].u : mesh.leaves[i].u, v = bark ? mesh.bark[i].v : mesh.leaves[i].v;
-            const float gp[3] = {F32(glb.bin, position.offset + 12 * i), F32(glb.bin, position.offset + 12 * i + 4),
-                                 F32(glb.bin, position.offset + 12 * i + 8)};
-            const float gn[3] = {F32(glb.bin, normal.offset + 12 * i), F32(glb.bin, normal.offset + 12 * i + 4),
-                                 F32(glb.bin, normal.offset + 12 * i + 8)};
+            const std::size_t at = position.offset + position.stride * i, nat = normal.offset + normal.stride * i;
+            const float gp[3] = {F32(glb.bin, at), F32(glb.bin, at + 4), F32(glb.bin, at + 8)};
+            const float gn[3] = {F32(glb.bin, nat), F32(glb.bin, nat + 4), F32(glb.bin, nat + 8)};
             mismatches += gp[0] != p.x || gp[1] != p.y || gp[2] != p.z;
-            mismatches += F32(glb.bin, uv.offset + 8 * i) != u || F32(glb.bin, uv.offset + 8 * i + 4) != v;
+            mismatches += F32(glb.bin, uv.offset + uv.stride * i) != u || F32(glb.bin, uv.offset + uv.stride * i + 4) != v;
             // Unit length, and the demo's direction.
             const double length = std::sqrt(double(gn[0]) * gn[0] + double(gn[1]) * gn[1] + double(gn[2]) * gn[2]);
             const double sourceLength = std::sqrt(double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z);
@@ -150,7 +160,7 @@ TEST_F(GlbOfATree, MeshesHoldTheDemoBuffersInTheirOrder) {
         }
         EXPECT_EQ(mismatches, 0);
         for (std::size_t i = 0; i < c.indices->size(); ++i)
-            ASSERT_EQ(U32(glb.bin, index.offset + 4 * i), (*c.indices)[i]) << "index " << i;
+            ASSERT_EQ(U32(glb.bin, index.offset + index.stride * i), (*c.indices)[i]) << "index " << i;
     }
 }
 
@@ -167,7 +177,7 @@ TEST_F(GlbOfATree, LeavesUseTheSharedQuadPatternAndCarryTheirShade) {
     EXPECT_EQ(glb.json["accessors"][static_cast<std::size_t>(attributes["COLOR_0"].Int())]["type"].text, "VEC3");
     for (std::size_t i = 0; i < mesh.leaves.size(); ++i)
         for (int k = 0; k < 3; ++k)
-            ASSERT_EQ(F32(glb.bin, colour.offset + 12 * i + 4 * k), mesh.leaves[i].shade) << "vertex " << i;
+            ASSERT_EQ(F32(glb.bin, colour.offset + colour.stride * i + 4 * k), mesh.leaves[i].shade) << "vertex " << i;
     EXPECT_FALSE(Primitive("bark")["attributes"].Has("COLOR_0"));
 }
 
@@ -274,6 +284,7 @@ TEST(GlbExport, EmptyPartsGetNoMeshAndNoEmptyAccessor) {
     // A zero normal becomes "up" rather than a non-unit vector.
     const AccessorView normal = View(glb, glb.json["meshes"][0]["primitives"][0]["attributes"]["NORMAL"].Int());
     EXPECT_EQ(F32(glb.bin, normal.offset + 4), 1.0f);
+    EXPECT_EQ(F32(glb.bin, normal.offset + normal.stride + 4), 1.0f);
 }
 
 }  // namespace

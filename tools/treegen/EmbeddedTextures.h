@@ -1,12 +1,15 @@
 #pragma once
 // The demo's eight bark and leaf bitmaps, built into arbolith-treegen from
-// assets/textures (see EmbedTextures.cmake).
+// assets/textures, each with its PNG encoding (row 0 on top) made when the
+// tool was built (see EmbedTextures.cpp).
 
-struct EmbeddedFile {
+struct EmbeddedTexture {
     const char* name;  // file name without extension, for example "BarkOak"
-    const unsigned char* bytes;
-    unsigned size;
+    const unsigned char* bitmap;
+    unsigned bitmapSize;
+    const unsigned char* png;
+    unsigned pngSize;
 };
 
-extern const EmbeddedFile kEmbeddedTextures[];
+extern const EmbeddedTexture kEmbeddedTextures[];
 extern const unsigned kEmbeddedTextureCount;

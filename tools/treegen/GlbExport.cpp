@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "tools/treegen/PngEncoder.h"
 
@@ -23,14 +24,22 @@ constexpr int kLinear = 9729;
 constexpr int kLinearMipmapNearest = 9985;
 constexpr int kRepeat = 10497;
 
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
+void StoreU32(uint8_t* out, uint32_t value) {
+    out[0] = static_cast<uint8_t>(value);
+    out[1] = static_cast<uint8_t>(value >> 8);
+    out[2] = static_cast<uint8_t>(value >> 16);
+    out[3] = static_cast<uint8_t>(value >> 24);
 }
 
-void PutF32(std::vector<uint8_t>& out, float value) {
+void StoreF32(uint8_t* out, float value) {
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
-    PutU32(out, bits);
+    StoreU32(out, bits);
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t value) {
+    out.resize(out.size() + 4);
+    StoreU32(out.data() + out.size() - 4, value);
 }
 
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
@@ -38,10 +47,10 @@ float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 // glTF requires unit normals; the demo's leaf normals are not normalised.
 // A zero or broken one becomes "up", as in the OBJ export.
 Vec3 UnitNormal(const Vec3& n) {
-    const double length = std::sqrt(static_cast<double>(n.x) * n.x + static_cast<double>(n.y) * n.y +
-                                    static_cast<double>(n.z) * n.z);
-    if (!(length > 0.0) || !std::isfinite(length)) return Vec3(0.0f, 1.0f, 0.0f);
-    return Vec3(static_cast<float>(n.x / length), static_cast<float>(n.y / length), static_cast<float>(n.z / length));
+    const float squared = n.x * n.x + n.y * n.y + n.z * n.z;
+    if (!(squared > 1e-30f) || !(squared < 1e30f)) return Vec3(0.0f, 1.0f, 0.0f);
+    const float scale = 1.0f / std::sqrt(squared);
+    return Vec3(n.x * scale, n.y * scale, n.z * scale);
 }
 
 // A float as JSON, exact: the decimal of its double value reads back as the
@@ -64,55 +73,86 @@ std::string Quoted(const std::string& text) {
 
 class GlbBuilder {
 public:
-    // Appends a buffer view holding `bytes`, 4-byte aligned; returns its index.
-    int AddView(const std::vector<uint8_t>& bytes, int target) {
+    // Appends a buffer view of `size` bytes, 4-byte aligned, and returns
+    // its index; the caller fills the bytes at `data`.
+    int ReserveView(std::size_t size, int target, uint8_t*& data, int stride = 0) {
         while (bin.size() % 4 != 0) bin.push_back(0);
         std::string view = "{\"buffer\":0,\"byteOffset\":" + std::to_string(bin.size()) +
-                           ",\"byteLength\":" + std::to_string(bytes.size());
+                           ",\"byteLength\":" + std::to_string(size);
+        if (stride != 0) view += ",\"byteStride\":" + std::to_string(stride);
         if (target != 0) view += ",\"target\":" + std::to_string(target);
         views.push_back(view + "}");
-        bin.insert(bin.end(), bytes.begin(), bytes.end());
+        bin.resize(bin.size() + size);
+        data = bin.data() + bin.size() - size;
         return static_cast<int>(views.size()) - 1;
     }
 
-    int AddAccessor(int view, int componentType, std::size_t count, const char* type, const std::string& bounds) {
-        accessors.push_back("{\"bufferView\":" + std::to_string(view) + ",\"componentType\":" +
+    int AddView(const std::vector<uint8_t>& bytes, int target) {
+        uint8_t* data = nullptr;
+        const int view = ReserveView(bytes.size(), target, data);
+        if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
+        return view;
+    }
+
+    int AddAccessor(int view, int componentType, std::size_t count, const char* type, const std::string& bounds,
+                    int byteOffset = 0) {
+        accessors.push_back("{\"bufferView\":" + std::to_string(view) +
+                            (byteOffset != 0 ? ",\"byteOffset\":" + std::to_string(byteOffset) : std::string()) +
+                            ",\"componentType\":" +
                             std::to_string(componentType) + ",\"count\":" + std::to_string(count) + ",\"type\":\"" +
                             type + "\"" + bounds + "}");
         return static_cast<int>(accessors.size()) - 1;
     }
 
-    int AddVec3(const std::vector<Vec3>& values, bool withBounds) {
-        std::vector<uint8_t> bytes;
-        bytes.reserve(values.size() * 12);
+    // The vertices in one interleaved view, as in the demo's vertex buffers:
+    // position, unit normal, texture coordinate and, for the leaves, the
+    // shade as a grey colour (12 + 12 + 8 [+ 12] bytes). Returns the
+    // accessors' "attributes" members; the position has min and max.
+    template <typename Vertex>
+    std::string AddVertices(const std::vector<Vertex>& vertices, bool withShade) {
+        const std::size_t stride = withShade ? 44 : 32;
+        uint8_t* out = nullptr;
+        const int view = ReserveView(vertices.size() * stride, kArrayBuffer, out, static_cast<int>(stride));
         float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            const float v[3] = {values[i].x, values[i].y, values[i].z};
+        for (std::size_t i = 0; i < vertices.size(); ++i, out += stride) {
+            const Vertex& v = vertices[i];
+            const float p[3] = {Finite(v.position.x), Finite(v.position.y), Finite(v.position.z)};
+            const Vec3 n = UnitNormal(v.normal);
             for (int k = 0; k < 3; ++k) {
-                PutF32(bytes, v[k]);
-                if (i == 0 || v[k] < lo[k]) lo[k] = v[k];
-                if (i == 0 || v[k] > hi[k]) hi[k] = v[k];
+                StoreF32(out + 4 * k, p[k]);
+                if (i == 0 || p[k] < lo[k]) lo[k] = p[k];
+                if (i == 0 || p[k] > hi[k]) hi[k] = p[k];
+            }
+            StoreF32(out + 12, n.x);
+            StoreF32(out + 16, n.y);
+            StoreF32(out + 20, n.z);
+            StoreF32(out + 24, Finite(v.u));
+            StoreF32(out + 28, Finite(v.v));
+            if constexpr (requires { v.shade; }) {
+                if (withShade) {
+                    const float grey = std::isfinite(v.shade) ? std::fmin(1.0f, std::fmax(0.0f, v.shade)) : 1.0f;
+                    StoreF32(out + 32, grey);
+                    StoreF32(out + 36, grey);
+                    StoreF32(out + 40, grey);
+                }
             }
         }
-        std::string bounds;
-        if (withBounds)
-            bounds = ",\"min\":[" + Number(lo[0]) + "," + Number(lo[1]) + "," + Number(lo[2]) + "],\"max\":[" +
-                     Number(hi[0]) + "," + Number(hi[1]) + "," + Number(hi[2]) + "]";
-        return AddAccessor(AddView(bytes, kArrayBuffer), kFloat, values.size(), "VEC3", bounds);
-    }
-
-    int AddVec2(const std::vector<float>& uv) {
-        std::vector<uint8_t> bytes;
-        bytes.reserve(uv.size() * 4);
-        for (float v : uv) PutF32(bytes, v);
-        return AddAccessor(AddView(bytes, kArrayBuffer), kFloat, uv.size() / 2, "VEC2", "");
+        const std::string bounds = ",\"min\":[" + Number(lo[0]) + "," + Number(lo[1]) + "," + Number(lo[2]) +
+                                   "],\"max\":[" + Number(hi[0]) + "," + Number(hi[1]) + "," + Number(hi[2]) + "]";
+        const std::size_t count = vertices.size();
+        std::string attributes = "\"POSITION\":" + std::to_string(AddAccessor(view, kFloat, count, "VEC3", bounds)) +
+                                 ",\"NORMAL\":" + std::to_string(AddAccessor(view, kFloat, count, "VEC3", "", 12)) +
+                                 ",\"TEXCOORD_0\":" + std::to_string(AddAccessor(view, kFloat, count, "VEC2", "", 24));
+        if (withShade)
+            attributes += ",\"COLOR_0\":" + std::to_string(AddAccessor(view, kFloat, count, "VEC3", "", 32));
+        return attributes;
     }
 
     int AddIndices(const std::vector<uint32_t>& indices) {
-        std::vector<uint8_t> bytes;
-        bytes.reserve(indices.size() * 4);
-        for (uint32_t i : indices) PutU32(bytes, i);
-        return AddAccessor(AddView(bytes, kElementArrayBuffer), kUnsignedInt, indices.size(), "SCALAR", "");
+        uint8_t* out = nullptr;
+        const int view = ReserveView(indices.size() * 4, kElementArrayBuffer, out);
+        for (std::size_t i = 0; i < indices.size(); ++i) StoreU32(out + 4 * i, indices[i]);
+        return AddAccessor(view, kUnsignedInt, indices.size(), "SCALAR", "");
     }
 
     std::vector<uint8_t> bin;
@@ -122,24 +162,8 @@ public:
 
 template <typename Vertex>
 std::string AddPrimitive(GlbBuilder& builder, const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices,
-                         int material, const std::vector<Vec3>* colours) {
-    std::vector<Vec3> positions, normals;
-    std::vector<float> uv;
-    positions.reserve(vertices.size());
-    normals.reserve(vertices.size());
-    uv.reserve(vertices.size() * 2);
-    for (const Vertex& v : vertices) {
-        positions.emplace_back(Finite(v.position.x), Finite(v.position.y), Finite(v.position.z));
-        normals.push_back(UnitNormal(v.normal));
-        uv.push_back(Finite(v.u));
-        uv.push_back(Finite(v.v));
-    }
-    const int position = builder.AddVec3(positions, true);
-    const int normal = builder.AddVec3(normals, false);
-    const int texcoord = builder.AddVec2(uv);
-    std::string attributes = "\"POSITION\":" + std::to_string(position) + ",\"NORMAL\":" + std::to_string(normal) +
-                             ",\"TEXCOORD_0\":" + std::to_string(texcoord);
-    if (colours != nullptr) attributes += ",\"COLOR_0\":" + std::to_string(builder.AddVec3(*colours, false));
+                         int material, bool withShade) {
+    const std::string attributes = builder.AddVertices(vertices, withShade);
     const int index = builder.AddIndices(indices);
     return "{\"attributes\":{" + attributes + "},\"indices\":" + std::to_string(index) +
            ",\"material\":" + std::to_string(material) + ",\"mode\":4}";
@@ -153,41 +177,34 @@ std::string Join(const std::vector<std::string>& items) {
 
 }  // namespace
 
-bool BuildTreeGlb(const TreeMeshData& mesh, const TreeTextures& textures, const GlbSceneInfo& info,
-                  std::vector<uint8_t>& glb) {
+bool BuildTreeGlb(const TreeMeshData& mesh, const TreeTextures& textures, const GlbSceneInfo& info, GlbFile& glb) {
     GlbBuilder builder;
+    builder.bin.reserve(mesh.bark.size() * 32 + mesh.barkIndices.size() * 4 + mesh.leaves.size() * 44 +
+                        mesh.leafIndices.size() * 4 + textures.barkPng.size() + textures.leafPng.size() + 64);
     std::vector<std::string> meshes, nodes;
     std::vector<int> children;
 
     // Empty parts get no mesh: glTF accessors hold at least one element.
     if (!mesh.bark.empty() && !mesh.barkIndices.empty()) {
         meshes.push_back("{\"name\":\"bark\",\"primitives\":[" +
-                         AddPrimitive(builder, mesh.bark, mesh.barkIndices, 0, nullptr) + "]}");
+                         AddPrimitive(builder, mesh.bark, mesh.barkIndices, 0, false) + "]}");
         nodes.push_back("{\"name\":\"bark\",\"mesh\":" + std::to_string(meshes.size() - 1) + "}");
     }
     if (!mesh.leaves.empty() && !mesh.leafIndices.empty()) {
         // The shade darkens each leaf: grey vertex colour, multiplied into
         // the base colour by glTF viewers.
-        std::vector<Vec3> shades;
-        shades.reserve(mesh.leaves.size());
-        for (const LeafVertex& v : mesh.leaves) {
-            const float s = std::isfinite(v.shade) ? std::fmin(1.0f, std::fmax(0.0f, v.shade)) : 1.0f;
-            shades.emplace_back(s, s, s);
-        }
         meshes.push_back("{\"name\":\"leaves\",\"primitives\":[" +
-                         AddPrimitive(builder, mesh.leaves, mesh.leafIndices, 1, &shades) + "]}");
+                         AddPrimitive(builder, mesh.leaves, mesh.leafIndices, 1, true) + "]}");
         nodes.push_back("{\"name\":\"leaves\",\"mesh\":" + std::to_string(meshes.size() - 1) + "}");
     }
     for (std::size_t i = 0; i < nodes.size(); ++i) children.push_back(static_cast<int>(i) + 1);
 
-    std::vector<uint8_t> barkPng, leafPng;
     // glTF reads texture coordinate v = 0 at the image's top row, OpenGL at
-    // its first uploaded row: the demo's row 0 goes on top.
-    if (!EncodePng(textures.bark, PngRowOrder::AsStored, barkPng) ||
-        !EncodePng(textures.leaf, PngRowOrder::AsStored, leafPng))
-        return false;
-    const int barkImageView = builder.AddView(barkPng, 0);
-    const int leafImageView = builder.AddView(leafPng, 0);
+    // its first uploaded row: the PNGs built into the tool have the demo's
+    // row 0 on top.
+    if (textures.barkPng.empty() || textures.leafPng.empty()) return false;
+    const int barkImageView = builder.AddView(textures.barkPng, 0);
+    const int leafImageView = builder.AddView(textures.leafPng, 0);
     while (builder.bin.size() % 4 != 0) builder.bin.push_back(0);
 
     std::string childList;
@@ -221,16 +238,34 @@ bool BuildTreeGlb(const TreeMeshData& mesh, const TreeTextures& textures, const 
     while (json.size() % 4 != 0) json += ' ';
 
     const std::size_t total = 12 + 8 + json.size() + 8 + builder.bin.size();
-    glb.clear();
-    glb.reserve(total);
-    PutU32(glb, kGlbMagic);
-    PutU32(glb, kGlbVersion);
-    PutU32(glb, static_cast<uint32_t>(total));
-    PutU32(glb, static_cast<uint32_t>(json.size()));
-    PutU32(glb, kChunkJson);
-    glb.insert(glb.end(), json.begin(), json.end());
-    PutU32(glb, static_cast<uint32_t>(builder.bin.size()));
-    PutU32(glb, kChunkBin);
-    glb.insert(glb.end(), builder.bin.begin(), builder.bin.end());
+    std::vector<uint8_t>& head = glb.head;
+    head.clear();
+    head.reserve(12 + 8 + json.size() + 8);
+    PutU32(head, kGlbMagic);
+    PutU32(head, kGlbVersion);
+    PutU32(head, static_cast<uint32_t>(total));
+    PutU32(head, static_cast<uint32_t>(json.size()));
+    PutU32(head, kChunkJson);
+    head.insert(head.end(), json.begin(), json.end());
+    PutU32(head, static_cast<uint32_t>(builder.bin.size()));
+    PutU32(head, kChunkBin);
+    glb.bin = std::move(builder.bin);
     return true;
+}
+
+bool BuildTreeGlb(const TreeMeshData& mesh, const TreeTextures& textures, const GlbSceneInfo& info,
+                  std::vector<uint8_t>& glb) {
+    GlbFile file;
+    if (!BuildTreeGlb(mesh, textures, info, file)) return false;
+    glb = std::move(file.head);
+    glb.insert(glb.end(), file.bin.begin(), file.bin.end());
+    return true;
+}
+
+bool WriteGlb(const std::string& path, const GlbFile& glb) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(glb.head.data(), 1, glb.head.size(), file) == glb.head.size() &&
+                         (glb.bin.empty() || std::fwrite(glb.bin.data(), 1, glb.bin.size(), file) == glb.bin.size());
+    return std::fclose(file) == 0 && written;
 }

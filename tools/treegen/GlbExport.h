@@ -17,6 +17,17 @@ struct GlbSceneInfo {
     std::string generator;  // asset.generator, for example "arbolith-treegen 1.0.0"
 };
 
-// False when a texture cannot be encoded.
+// A GLB in two parts, written one after the other: the 12-byte header,
+// the JSON chunk and the BIN chunk's 8-byte header; then the BIN data.
+struct GlbFile {
+    std::vector<uint8_t> head;
+    std::vector<uint8_t> bin;
+};
+
+// False when the textures have no PNG encoding.
+bool BuildTreeGlb(const TreeMeshData& mesh, const TreeTextures& textures, const GlbSceneInfo& info, GlbFile& glb);
+bool WriteGlb(const std::string& path, const GlbFile& glb);
+
+// The same as one block of bytes.
 bool BuildTreeGlb(const TreeMeshData& mesh, const TreeTextures& textures, const GlbSceneInfo& info,
                   std::vector<uint8_t>& glb);

@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/graphics/BitmapReader.h"
+#include "engine/graphics/ImageSource.h"
+#include "engine/graphics/TextureImage.h"
+
 namespace {
 
 void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
@@ -36,6 +40,7 @@ bool WriteRows(png_structp png, png_infop info, const uint8_t* packed, int width
     // Textures are written on every export: fast compression keeps the export
     // cheaper than growing the tree, at a few per cent more bytes.
     png_set_compression_level(png, Z_BEST_SPEED);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -136,3 +141,25 @@ bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes) {
     std::fclose(file);
     return ok;
 }
+
+constexpr std::size_t kBitmapFileHeaderSize = 14;
+
+bool DecodeBitmap(const uint8_t* bytes, std::size_t size, RgbaImage& image) {
+    if (size < kBitmapFileHeaderSize || bytes[0] != 'B' || bytes[1] != 'M') return false;
+    MemoryImageSource source(bytes + kBitmapFileHeaderSize, size - kBitmapFileHeaderSize);
+    TextureImage decoded;
+    if (!ReadBitmap(source, decoded, ImageDiagnostics{})) return false;
+    const bool rgba = decoded.layoutCode == TextureImage::LayoutRGBA;
+    const std::size_t pixelCount = static_cast<std::size_t>(decoded.width) * static_cast<std::size_t>(decoded.height);
+    const std::size_t pixelBytes = rgba ? 4 : 3;
+    if (decoded.levelBytes[0] < pixelCount * pixelBytes) return false;
+    image.width = decoded.width;
+    image.height = decoded.height;
+    image.hasAlpha = rgba;
+    image.pixels.assign(pixelCount * 4, 255);
+    const uint8_t* in = decoded.levelData[0].get();
+    for (std::size_t i = 0; i < pixelCount; ++i)
+        std::memcpy(image.pixels.data() + 4 * i, in + pixelBytes * i, pixelBytes);
+    return true;
+}
+

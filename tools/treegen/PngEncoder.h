@@ -1,10 +1,23 @@
 #pragma once
-// PNG encoding of the export textures and renders through libpng.
+// Images of the exports: the demo's bitmaps decoded with its own reader,
+// PNG encoding and decoding through libpng, whole files read and written.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "tools/treegen/SpeciesTextures.h"
+// 8-bit RGBA pixels. Textures keep the row order the demo hands to OpenGL:
+// row 0 is the row that texture coordinate v = 0 reads (the bitmap's bottom
+// row). Pictures rendered by the tool are top row first.
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    bool hasAlpha = false;  // false: every alpha is 255 (a 24-bit bitmap)
+    std::vector<uint8_t> pixels;
+};
+
+// Decodes a whole bitmap file (with its 14-byte file header).
+bool DecodeBitmap(const uint8_t* bytes, std::size_t size, RgbaImage& image);
 
 enum class PngRowOrder {
     AsStored,  // row 0 of the image becomes the PNG's top row

@@ -13,8 +13,9 @@ std::vector<Vertex> CopyVertices(const VertexSink* sink) {
     std::vector<Vertex> out;
     const auto* cpu = dynamic_cast<const CpuVertexSink*>(sink);
     if (cpu == nullptr || cpu->stride != static_cast<int32_t>(sizeof(Vertex))) return out;
-    out.resize(static_cast<std::size_t>(cpu->count));
-    if (!out.empty()) std::memcpy(out.data(), cpu->data.data(), out.size() * sizeof(Vertex));
+    // The sink's bytes were copied from vertices of this type.
+    const auto* first = reinterpret_cast<const Vertex*>(cpu->data.data());
+    out.assign(first, first + cpu->count);
     return out;
 }
 

@@ -193,11 +193,11 @@ int main(int argc, char** argv)
     const TreeMeshData mesh = CollectTreeMesh(tree);
     if (!options.glbPath.empty())
     {
-        std::vector<uint8_t> glb;
+        GlbFile glb;
         const GlbSceneInfo info{options.presetName, "arbolith-treegen " ARBOLITH_VERSION};
         if (!BuildTreeGlb(mesh, textures, info, glb))
-            return Fail("cannot encode the textures for " + options.glbPath);
-        if (!WriteBytes(options.glbPath, glb))
+            return Fail("no PNG textures for " + options.glbPath);
+        if (!WriteGlb(options.glbPath, glb))
             return Fail("cannot write " + options.glbPath);
     }
     if (!options.pngPath.empty())
