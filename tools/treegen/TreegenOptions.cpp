@@ -240,7 +240,7 @@ const char* TreegenUsage()
            "lastLevel) and leafQuadCount.\n"
            "\n"
            "Units and axes: one unit of the tree is one metre (the demo's world unit; the\n"
-           "preset trees stand about 4 to 9 units tall); +y is up and the tree stands on\n"
+           "preset trees stand about 9 to 11 units tall); +y is up and the tree stands on\n"
            "y = 0 around the origin. The OBJ and the glTF file keep these coordinates, as\n"
            "glTF (Y-up, metres) and most OBJ readers expect.\n"
            "\n"
