@@ -98,9 +98,9 @@ TEST(TreegenMeshCliTest, ExportsAnObjWithNormalsTextureCoordinatesAndMaterials) 
     EXPECT_EQ(badIndex, 0);
     EXPECT_EQ(mtllib, "tree_seed7.mtl");
     const std::string mtl = ReadFile("tree_seed7.mtl");
-    EXPECT_NE(mtl.find("map_Kd textures/BarkBirch.bmp"), std::string::npos);
-    EXPECT_NE(mtl.find("map_Kd textures/LeafBirch.bmp"), std::string::npos);
-    EXPECT_NE(mtl.find("map_d textures/LeafBirch.bmp"), std::string::npos);
+    EXPECT_NE(mtl.find("map_Kd BarkBirch.png"), std::string::npos);
+    EXPECT_NE(mtl.find("map_Kd LeafBirch.png"), std::string::npos);
+    EXPECT_NE(mtl.find("map_d LeafBirch.png"), std::string::npos);
 
     // Another seed grows another tree.
     const ToolRun other = Treegen("--preset birch");

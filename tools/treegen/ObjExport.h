@@ -1,15 +1,15 @@
 #pragma once
 // Writes a tree's bark and leaves (built into CPU meshes) as a Wavefront OBJ
 // with positions, texture coordinates and normals, and a material library
-// beside it that names the species' bark and leaf textures, so the tree
-// opens in common 3D tools. The leaf material uses the leaf texture's alpha
-// as its cut-out.
+// beside it that names the species' bark and leaf textures (PNG files that
+// the caller writes), so the tree opens in common 3D tools. The leaf
+// material uses the leaf texture's alpha as its cut-out.
 #include <string>
 
 class Tree;
 
 struct ObjTextures {
-    std::string bark;  // texture paths written into the material library
+    std::string bark;  // texture paths written into the material library, relative to it
     std::string leaf;
 };
 

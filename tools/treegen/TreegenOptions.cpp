@@ -36,10 +36,26 @@ bool ParseGrowthTime(const char* text, float& growthTime)
     return true;
 }
 
+bool ParseSize(const std::string& text, int& width, int& height)
+{
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (i != x && (text[i] < '0' || text[i] > '9'))
+            return false;
+    if (x > 5 || text.size() - x - 1 > 5)
+        return false;
+    width = std::atoi(text.substr(0, x).c_str());
+    height = std::atoi(text.substr(x + 1).c_str());
+    return width >= 1 && height >= 1 && width <= kTreegenMaxRenderSide && height <= kTreegenMaxRenderSide;
+}
+
 bool ParsePreset(const std::string& name, TreegenOptions& options)
 {
     options.presetName = name;
-    if (name == "default")
+    options.allPresets = name == "all";
+    if (name == "default" || name == "all")
     {
         options.usePreset = false;
         return true;
@@ -77,7 +93,8 @@ bool ParseTreegenOptions(int argc, char** argv, TreegenOptions& options, std::st
             return true;
         }
         std::string value;
-        if (name == "--preset" || name == "--seed" || name == "--growth-time" || name == "--obj")
+        if (name == "--preset" || name == "--seed" || name == "--growth-time" || name == "--obj" ||
+            name == "--glb" || name == "--png" || name == "--size" || name == "--view" || name == "--textures-dir")
         {
             if (!TakeValue(argc, argv, i, argument, value))
             {
@@ -109,6 +126,32 @@ bool ParseTreegenOptions(int argc, char** argv, TreegenOptions& options, std::st
             }
             options.objPath = value;
         }
+        else if (name == "--glb" || name == "--png" || name == "--textures-dir")
+        {
+            if (value.empty())
+            {
+                error = "option " + name + (name == "--textures-dir" ? " needs a folder" : " needs a file name");
+                return false;
+            }
+            (name == "--glb" ? options.glbPath : name == "--png" ? options.pngPath : options.texturesDir) = value;
+        }
+        else if (name == "--size")
+        {
+            if (!ParseSize(value, options.renderWidth, options.renderHeight))
+            {
+                error = "size must be WIDTHxHEIGHT, each from 1 to 8192, got '" + value + "'";
+                return false;
+            }
+        }
+        else if (name == "--view")
+        {
+            if (value != "front" && value != "side" && value != "top" && value != "demo")
+            {
+                error = "view must be front, side, top or demo, got '" + value + "'";
+                return false;
+            }
+            options.view = value;
+        }
         else if (name == "--seed")
         {
             if (!ParseSeed(value.c_str(), options.seedAsGiven, options.seed))
@@ -133,30 +176,58 @@ bool ParseTreegenOptions(int argc, char** argv, TreegenOptions& options, std::st
         error = "--preset is required";
         return false;
     }
+    if (options.allPresets && (options.pngPath.empty() || !options.objPath.empty() || !options.glbPath.empty()))
+    {
+        error = "--preset all renders the four species into one picture: it needs --png and takes no --obj or --glb";
+        return false;
+    }
+    if (!options.texturesDir.empty() && options.objPath.empty())
+    {
+        error = "--textures-dir goes with --obj";
+        return false;
+    }
     return true;
 }
 
 const char* TreegenUsage()
 {
     return "Usage: arbolith-treegen --preset oak|birch|beech|spruce|default [--seed N] [--growth-time T]\n"
-           "                        [--obj FILE]\n"
+           "                        [--obj FILE [--textures-dir DIR]] [--glb FILE]\n"
+           "                        [--png FILE [--size WxH] [--view front|side|top|demo]]\n"
            "\n"
            "Grows one tree exactly as the demo does, without a window, and prints a JSON\n"
            "summary on standard output.\n"
            "\n"
            "Options:\n"
            "  --preset NAME      species parameters: oak, birch, beech, spruce, or default\n"
-           "                     (the parameters of a new tree, no species applied)\n"
+           "                     (the parameters of a new tree, no species applied); with\n"
+           "                     --png also all: the four species side by side in one\n"
+           "                     picture, each in a quarter of its width (the summary is\n"
+           "                     then a JSON array of the four)\n"
            "  --seed N           seed of the random source instead of the preset's own\n"
            "                     (integer, -2147483648 to 4294967295; above 2147483647 the\n"
            "                     same 32 bits are used)\n"
            "  --growth-time T    growth steps instead of the preset's own (0 to 10000;\n"
            "                     a fraction makes the last step partial)\n"
            "  --obj FILE         also write the bark and the leaves as a Wavefront OBJ file\n"
-           "                     with normals and texture coordinates, and beside it a\n"
-           "                     material library (FILE with .mtl for .obj) naming the\n"
-           "                     species' bark and leaf textures as textures/NAME.bmp\n"
-           "                     (the oak's for default); copy assets/textures beside it\n"
+           "                     with normals and texture coordinates, beside it a material\n"
+           "                     library (FILE with .mtl for .obj) and the species' bark\n"
+           "                     and leaf textures as PNG (the oak's for default; the\n"
+           "                     leaf texture keeps its alpha, the cut-out)\n"
+           "  --textures-dir DIR with --obj: write the PNG textures into DIR instead; the\n"
+           "                     material library names them by relative path\n"
+           "  --glb FILE         also write the tree as one self-contained glTF 2.0 binary:\n"
+           "                     bark and leaf meshes, materials, textures embedded as PNG\n"
+           "  --png FILE         render the tree without a window into a PNG picture, with\n"
+           "                     the demo's shaders and textures, framed to show the whole\n"
+           "                     tree; needs an EGL library with OpenGL 3.3 (Mesa's\n"
+           "                     software renderer will do), loaded only for this option\n"
+           "  --size WxH         size of the --png picture in pixels (default 512x512);\n"
+           "                     leaves seen small fade as in the demo (their alpha test\n"
+           "                     reads small mipmaps), so keep a tree a few hundred pixels\n"
+           "  --view NAME        where the --png camera looks from: front (default, from\n"
+           "                     +z), side (from +x), top (from +y) or demo (as the demo's\n"
+           "                     camera starts: from -z and 45 degrees above)\n"
            "  -h, --help         show this text and exit\n"
            "\n"
            "Output fields: preset, seed, requestedGrowthTime, growthTime (the final age),\n"
@@ -168,5 +239,11 @@ const char* TreegenUsage()
            "barkCountsMatch, levelRangeCount, levelRanges (indexEnd, branchCount,\n"
            "lastLevel) and leafQuadCount.\n"
            "\n"
-           "Exit status: 0 on success, 1 when the OBJ cannot be written, 2 on bad arguments.\n";
+           "Units and axes: one unit of the tree is one metre (the demo's world unit; the\n"
+           "preset trees stand about 9 to 11 units tall); +y is up and the tree stands on\n"
+           "y = 0 around the origin. The OBJ and the glTF file keep these coordinates, as\n"
+           "glTF (Y-up, metres) and most OBJ readers expect.\n"
+           "\n"
+           "Exit status: 0 on success, 1 when a file cannot be written or the picture\n"
+           "cannot be rendered, 2 on bad arguments.\n";
 }

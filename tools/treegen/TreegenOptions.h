@@ -9,7 +9,8 @@
 struct TreegenOptions
 {
     bool showHelp = false;
-    std::string presetName;      // "oak", "birch", "beech", "spruce" or "default"
+    std::string presetName;      // "oak", "birch", "beech", "spruce", "default" or "all"
+    bool allPresets = false;     // "all": the four species side by side (with --png only)
     bool usePreset = false;      // false for "default": the plain defaults
     TreePreset preset = TreePreset::Oak;
     bool hasSeed = false;
@@ -18,7 +19,16 @@ struct TreegenOptions
     bool hasGrowthTime = false;
     float growthTime = 0.0f;
     std::string objPath;  // --obj: where to export the meshes; empty for none
+    std::string texturesDir;  // --textures-dir: where --obj puts its PNG textures; empty: beside the OBJ
+    std::string glbPath;  // --glb: glTF binary to write; empty for none
+    std::string pngPath;  // --png: picture to render; empty for none
+    int renderWidth = 512;  // --size WxH
+    int renderHeight = 512;
+    std::string view = "front";  // --view front|side|top|demo
 };
+
+// Largest side of a --png picture.
+inline constexpr int kTreegenMaxRenderSide = 8192;
 
 // Largest --growth-time accepted: the age stops at 500 anyway, and every
 // further step only costs time.
