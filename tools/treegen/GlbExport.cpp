@@ -208,8 +208,12 @@ bool BuildTreeGlb(const TreeMeshData& mesh, const TreeTextures& textures, const 
     while (builder.bin.size() % 4 != 0) builder.bin.push_back(0);
 
     std::string childList;
-    for (std::size_t i = 0; i < children.size(); ++i) childList += (i ? "," : "") + std::to_string(children[i]);
-    std::string rootNode = "{\"name\":" + Quoted(info.name);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (i != 0) childList += ',';
+        childList += std::to_string(children[i]);
+    }
+    std::string rootNode = "{\"name\":";
+    rootNode += Quoted(info.name);
     if (!childList.empty()) rootNode += ",\"children\":[" + childList + "]";
     rootNode += "}";
     nodes.insert(nodes.begin(), rootNode);
