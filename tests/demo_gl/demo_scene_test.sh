@@ -9,20 +9,13 @@ set -uo pipefail
 ARBOLITH=$1 XDRIVE=$2 CHECK=$3 SOURCE_DIR=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK/empty"
 
-fail() { echo "FAIL: $*"; for f in "$WORK"/*.out "$WORK"/*.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
+# fail and the expected PROGRESS lines
+source "$SOURCE_DIR/scripts/lib/demo_checks.sh"
 
 source "$SOURCE_DIR/scripts/lib/xvfb.sh"
 start_xvfb || fail "no Xvfb"
 
 TEXTURES=(BarkOak LeafOak BarkBirch LeafBirch BarkBeech LeafBeech BarkSpruce LeafSpruce)
-PROGRESS="Info: Tree 1 generated
-Info: Tree 1 triangulated
-Info: Tree 2 generated
-Info: Tree 2 triangulated
-Info: Tree 3 generated
-Info: Tree 3 triangulated
-Info: Tree 4 generated
-Info: Tree 4 triangulated"
 
 # start_demo DIR NAME: runs the demo in DIR, output to WORK/NAME.out/.err
 start_demo() {

@@ -1,4 +1,6 @@
 // arbolith-treegen's mesh figures and its OBJ export, run as a user would.
+#include "tests/support/ToolRun.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,23 +14,7 @@ namespace {
 
 const std::string kTreegen = std::string(ARBOLITH_BINARY_DIR) + "/tools/treegen/arbolith-treegen";
 
-struct ToolRun {
-    int status;
-    std::string out;
-};
-
-ToolRun Treegen(const std::string& arguments) {
-    const std::string command = "'" + kTreegen + "' " + arguments + " 2>&1";
-    ToolRun run{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+ToolRun Treegen(const std::string& arguments) { return RunTool(kTreegen, arguments); }
 
 long JsonNumber(const std::string& json, const std::string& name) {
     std::smatch match;

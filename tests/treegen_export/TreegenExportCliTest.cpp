@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "TreegenRun.h"
+#include "tests/support/ToolRun.h"
 #include "tools/treegen/PngEncoder.h"
 #include "tools/treegen/SpeciesTextures.h"
 
@@ -48,7 +48,7 @@ TEST(TreegenExportCli, ObjTexturesArePngFilesTheMaterialLibraryNamesRelatively) 
     ASSERT_TRUE(LoadTreeTextures(&spruce, textures, error));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const TreegenRun run = RunTreegenTool("--preset spruce --growth-time 6 " + c.arguments);
+        const ToolRun run = RunTool(ARBOLITH_TREEGEN, "--preset spruce --growth-time 6 " + c.arguments);
         ASSERT_EQ(run.status, 0) << run.out;
         const std::string objName = c.arguments.substr(6, c.arguments.find(".obj") - 2);
         const std::string mtl = ReadText(fs::path(objName).replace_extension(".mtl"));
@@ -72,9 +72,9 @@ TEST(TreegenExportCli, ObjTexturesArePngFilesTheMaterialLibraryNamesRelatively) 
 }
 
 TEST(TreegenExportCli, GlbIsTheSameFileOnEveryRunAndFollowsTheOptions) {
-    const TreegenRun first = RunTreegenTool("--preset birch --growth-time 9 --glb first.glb");
-    const TreegenRun second = RunTreegenTool("--preset birch --growth-time 9 --glb=second.glb");
-    const TreegenRun seeded = RunTreegenTool("--preset birch --growth-time 9 --seed 4 --glb seeded.glb");
+    const ToolRun first = RunTool(ARBOLITH_TREEGEN, "--preset birch --growth-time 9 --glb first.glb");
+    const ToolRun second = RunTool(ARBOLITH_TREEGEN, "--preset birch --growth-time 9 --glb=second.glb");
+    const ToolRun seeded = RunTool(ARBOLITH_TREEGEN, "--preset birch --growth-time 9 --seed 4 --glb seeded.glb");
     ASSERT_EQ(first.status, 0) << first.out;
     ASSERT_EQ(second.status, 0) << second.out;
     ASSERT_EQ(seeded.status, 0) << seeded.out;
@@ -109,7 +109,7 @@ TEST(TreegenExportCli, BadExportArgumentsExitWithTwoAndSayWhy) {
         {"--preset all --png a.png --glb a.glb", "it needs --png and takes no --obj or --glb"},
     };
     for (const Case& c : cases) {
-        const TreegenRun run = RunTreegenTool(std::string("--preset oak ") + c.arguments);
+        const ToolRun run = RunTool(ARBOLITH_TREEGEN, std::string("--preset oak ") + c.arguments);
         EXPECT_EQ(run.status, 2) << c.arguments;
         EXPECT_NE(run.out.find(c.reason), std::string::npos) << c.arguments << "\n" << run.out;
     }
@@ -118,7 +118,7 @@ TEST(TreegenExportCli, BadExportArgumentsExitWithTwoAndSayWhy) {
 
 TEST(TreegenExportCli, PngWithoutAnEglLibraryFailsClearlyAfterTheSummary) {
     fs::remove("unrendered.png");
-    const TreegenRun run = RunTreegenTool("--preset oak --growth-time 3 --png unrendered.png",
+    const ToolRun run = RunTool(ARBOLITH_TREEGEN, "--preset oak --growth-time 3 --png unrendered.png",
                                           "ARBOLITH_EGL_LIBRARY=/nonexistent/libEGL.so.1");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("\"digest\""), std::string::npos) << run.out;
@@ -128,14 +128,14 @@ TEST(TreegenExportCli, PngWithoutAnEglLibraryFailsClearlyAfterTheSummary) {
         << run.out;
     EXPECT_FALSE(fs::exists("unrendered.png"));
     // Without --png the tool never looks for EGL.
-    EXPECT_EQ(RunTreegenTool("--preset oak --growth-time 3 --glb plain.glb",
+    EXPECT_EQ(RunTool(ARBOLITH_TREEGEN, "--preset oak --growth-time 3 --glb plain.glb",
                              "ARBOLITH_EGL_LIBRARY=/nonexistent/libEGL.so.1")
                   .status,
               0);
 }
 
 TEST(TreegenExportCli, HelpNamesTheExportsAndTheUnit) {
-    const TreegenRun run = RunTreegenTool("--help");
+    const ToolRun run = RunTool(ARBOLITH_TREEGEN, "--help");
     ASSERT_EQ(run.status, 0);
     for (const char* text : {"--glb FILE", "--png FILE", "--size WxH", "--view NAME", "--textures-dir DIR",
                              "one unit of the tree is one metre", "+y is up"})

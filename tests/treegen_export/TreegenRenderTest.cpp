@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "TreegenRun.h"
+#include "tests/support/ToolRun.h"
 #include "tools/treegen/PngEncoder.h"
 
 namespace {
@@ -41,7 +41,7 @@ TEST(TreegenRender, FramesTheWholeTreeInEachView) {
                           Case{"--preset beech --view demo --size 240x320", 240, 320}}) {
         SCOPED_TRACE(c.arguments);
         std::filesystem::remove("render.png");
-        const TreegenRun run = RunTreegenTool(std::string(c.arguments) + " --png render.png");
+        const ToolRun run = RunTool(ARBOLITH_TREEGEN, std::string(c.arguments) + " --png render.png");
         ASSERT_EQ(run.status, 0) << run.out;
         std::vector<uint8_t> bytes;
         RgbaImage image;
@@ -68,7 +68,7 @@ TEST(TreegenRender, FramesTheWholeTreeInEachView) {
 }
 
 TEST(TreegenRender, AllPresetsStandSideBySideEachInItsQuarter) {
-    const TreegenRun all = RunTreegenTool("--preset all --size 480x200 --png all.png");
+    const ToolRun all = RunTool(ARBOLITH_TREEGEN, "--preset all --size 480x200 --png all.png");
     ASSERT_EQ(all.status, 0) << all.out;
     std::vector<uint8_t> bytes;
     RgbaImage image;
@@ -78,7 +78,7 @@ TEST(TreegenRender, AllPresetsStandSideBySideEachInItsQuarter) {
     EXPECT_EQ(all.out.front(), '[');
     std::size_t at = 0;
     for (const char* preset : {"oak", "birch", "beech", "spruce"}) {
-        const std::string single = RunTreegenTool(std::string("--preset ") + preset).out;
+        const std::string single = RunTool(ARBOLITH_TREEGEN, std::string("--preset ") + preset).out;
         const std::string digest = single.substr(single.find("\"digest\""), 78);
         at = all.out.find(digest, at);
         EXPECT_NE(at, std::string::npos) << preset;
@@ -100,8 +100,8 @@ TEST(TreegenRender, AllPresetsStandSideBySideEachInItsQuarter) {
 }
 
 TEST(TreegenRender, TheSameTreeRendersTheSamePicture) {
-    const TreegenRun a = RunTreegenTool("--preset oak --growth-time 20 --size 64x64 --png same-a.png");
-    const TreegenRun b = RunTreegenTool("--preset oak --growth-time 20 --size 64x64 --png same-b.png");
+    const ToolRun a = RunTool(ARBOLITH_TREEGEN, "--preset oak --growth-time 20 --size 64x64 --png same-a.png");
+    const ToolRun b = RunTool(ARBOLITH_TREEGEN, "--preset oak --growth-time 20 --size 64x64 --png same-b.png");
     ASSERT_EQ(a.status, 0) << a.out;
     ASSERT_EQ(b.status, 0) << b.out;
     std::vector<uint8_t> first, second;

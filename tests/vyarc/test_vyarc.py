@@ -803,6 +803,15 @@ class WriteFailureTest(VyarcCase):
                 self.assertEqual(after, before, "content changed")
             self.unmount(place)
 
+    def move_onto_tmpfs(self, place):
+        """Puts a small tmpfs at the place, with the archive that was there."""
+        moved = place + ".content"
+        os.rename(place, moved)
+        os.makedirs(place)
+        self.assertTrue(self.mount_tmpfs(place, "1m"))
+        shutil.copyfile(os.path.join(moved, "a.vya"), os.path.join(place, "a.vya"))
+        shutil.rmtree(moved)
+
     def test_full_file_system(self):
         probe = self.new_place("probe")
         if not self.mount_tmpfs(probe, "1m"):
@@ -810,12 +819,7 @@ class WriteFailureTest(VyarcCase):
         self.unmount(probe)
 
         def prepare(place):
-            moved = place + ".content"
-            os.rename(place, moved)
-            os.makedirs(place)
-            self.assertTrue(self.mount_tmpfs(place, "1m"))
-            shutil.copyfile(os.path.join(moved, "a.vya"), os.path.join(place, "a.vya"))
-            shutil.rmtree(moved)
+            self.move_onto_tmpfs(place)
             self.fill(place)
 
         self.run_table(prepare)
@@ -847,12 +851,7 @@ class WriteFailureTest(VyarcCase):
 
         def prepare(place):
             if mounting:
-                moved = place + ".content"
-                os.rename(place, moved)
-                os.makedirs(place)
-                self.assertTrue(self.mount_tmpfs(place, "1m"))
-                shutil.copyfile(os.path.join(moved, "a.vya"), os.path.join(place, "a.vya"))
-                shutil.rmtree(moved)
+                self.move_onto_tmpfs(place)
                 subprocess.run(["mount", "-o", "remount,ro", place], check=True)
             else:
                 os.chmod(os.path.join(place, "a.vya"), 0o444)

@@ -1,13 +1,9 @@
 #!/usr/bin/env python3
 """vyarc on several threads: the archive's bytes, the extracted files and the
 reports must be those of a run on one thread."""
-import argparse
 import filecmp
 import os
 import random
-import subprocess
-import sys
-import unittest
 
 import test_vyarc
 from test_vyarc import VyarcCase, read, run, text_bytes, write
@@ -81,13 +77,5 @@ class ThreadsTest(VyarcCase):
                 self.assertIn(b"--threads", result.stderr)
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--vyarc", required=True)
-    args, rest = parser.parse_known_args()
-    test_vyarc.VYARC = os.path.abspath(args.vyarc)
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    test_vyarc.main()

@@ -2,7 +2,6 @@
 """Unix files as an archiver should keep them (permission bits, symbolic
 links, empty directories, special files), passwords that always protect,
 and a progress display a person can read."""
-import argparse
 import fcntl
 import os
 import re
@@ -10,10 +9,8 @@ import select
 import stat
 import struct
 import subprocess
-import sys
 import termios
 import time
-import unittest
 
 import test_vyarc
 from test_vyarc import VyarcCase, read, run, write
@@ -283,13 +280,5 @@ class ProgressTest(VyarcCase):
             self.assertEqual(len(widths), 1, lines)
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--vyarc", required=True)
-    args, rest = parser.parse_known_args()
-    test_vyarc.VYARC = os.path.abspath(args.vyarc)
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    test_vyarc.main()

@@ -3,16 +3,13 @@
 around an archive: nothing a writer reported written may be lost, no reader
 may see a damaged archive, and nothing planted beside the archive may be
 followed or overwritten."""
-import argparse
 import fcntl
 import os
 import random
 import stat
 import subprocess
-import sys
 import threading
 import time
-import unittest
 
 import test_vyarc
 from test_vyarc import VyarcCase, read, run, text_bytes, write
@@ -195,13 +192,5 @@ class ArchiveSurroundingsTest(VyarcCase):
         self.assertEqual(self.listing(target), ["z.txt"])
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--vyarc", required=True)
-    args, rest = parser.parse_known_args()
-    test_vyarc.VYARC = os.path.abspath(args.vyarc)
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    test_vyarc.main()

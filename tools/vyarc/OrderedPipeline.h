@@ -98,7 +98,7 @@ private:
         bool done = false;
     };
 
-    // Runs the work of a slot that no other thread can reach.
+    // Runs the work (without the lock) and records its outcome (with it).
     void Run(Slot& slot, Input& input) {
         std::optional<Output> output;
         std::exception_ptr failure;
@@ -111,6 +111,8 @@ private:
         slot.output = std::move(output);
         slot.failure = std::move(failure);
         slot.done = true;
+        // only the oldest item's end can let the taker go on
+        if (&slot == &slots_.front()) done_.notify_one();
     }
 
     void Serve() {
@@ -123,19 +125,8 @@ private:
             Input input = std::move(*slot->input);
             slot->input.reset();
             hold.unlock();
-            std::optional<Output> output;
-            std::exception_ptr failure;
-            try {
-                output.emplace(work_(input));
-            } catch (...) {
-                failure = std::current_exception();
-            }
+            Run(*slot, input);
             hold.lock();
-            slot->output = std::move(output);
-            slot->failure = std::move(failure);
-            slot->done = true;
-            // only the oldest item's end can let the taker go on
-            if (slot == &slots_.front()) done_.notify_one();
         }
     }
 

@@ -1,17 +1,17 @@
 #pragma once
-// Runs arbolith-treegen as a user would and collects its output.
+// Runs a command-line tool as a user would and collects its output.
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
 
-struct TreegenRun {
+struct ToolRun {
     int status;
     std::string out;  // standard output and standard error
 };
 
-inline TreegenRun RunTreegenTool(const std::string& arguments, const std::string& environment = "") {
-    const std::string command = environment + " '" + std::string(ARBOLITH_TREEGEN) + "' " + arguments + " 2>&1";
-    TreegenRun run{-1, ""};
+inline ToolRun RunTool(const std::string& tool, const std::string& arguments, const std::string& environment = "") {
+    const std::string command = environment + " '" + tool + "' " + arguments + " 2>&1";
+    ToolRun run{-1, ""};
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
     char buffer[4096];
