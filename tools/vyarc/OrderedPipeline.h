@@ -23,9 +23,9 @@ class OrderedPipeline {
 public:
     using Work = std::function<Output(Input&)>;
 
-    OrderedPipeline(unsigned threads, Work work) : work_(std::move(work)) {
-        for (unsigned i = 0; threads > 1 && i < threads; ++i) workers_.emplace_back([this] { Serve(); });
-    }
+    // The workers start with the first item worth handing over, so work that
+    // is all small never starts a thread.
+    OrderedPipeline(unsigned threads, Work work) : threads_(threads > 1 ? threads : 0), work_(std::move(work)) {}
     ~OrderedPipeline() {
         {
             std::lock_guard<std::mutex> hold(lock_);
@@ -40,7 +40,7 @@ public:
     // Small work runs at once on the calling thread: handing it over would
     // cost more than doing it.
     void Submit(Input input, bool small = false) {
-        if (workers_.empty() || small) {
+        if (threads_ == 0 || small) {
             std::unique_lock<std::mutex> hold(lock_);
             slots_.emplace_back();
             Slot& slot = slots_.back();
@@ -48,6 +48,7 @@ public:
             Run(slot, input);
             return;
         }
+        while (workers_.size() < threads_) workers_.emplace_back([this] { Serve(); });
         std::lock_guard<std::mutex> hold(lock_);
         slots_.emplace_back();
         slots_.back().input = std::move(input);
@@ -130,6 +131,7 @@ private:
         }
     }
 
+    unsigned threads_;  // 0: everything runs on the calling thread
     Work work_;
     mutable std::mutex lock_;
     std::condition_variable wake_;
