@@ -107,8 +107,10 @@ void ExtractOne(ObjectPrefetcher& reader, const EntryInfo& entry, const fs::path
     CreateDirectoriesBelow(target, parents, verifiedDirectories);
     fs::path file = target;
     for (const std::string& component : check.components) file /= fs::path(component);
+    // only --force looks at what is there: otherwise the exclusive creation
+    // refuses whatever took the name
     std::error_code error;
-    fs::file_status status = fs::symlink_status(file, error);
+    const fs::file_status status = context.options.force ? fs::symlink_status(file, error) : fs::file_status{};
     if (context.options.force && fs::is_directory(status)) throw CommandFailure(file.string() + ": is a directory");
     // --force replaces an existing file or link by a new file: its name is
     // removed first, so nothing is ever written through a link, hard links

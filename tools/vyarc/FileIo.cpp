@@ -175,12 +175,15 @@ bool SetTimesOfOpenFile(std::FILE* file, fs::file_time_type modified) {
 #endif
 }
 
-// Creates a file that did not exist, never following a link at the name.
-std::FILE* CreateNewFile(const fs::path& path) {
+// Creates a file that did not exist, never following a link at the name,
+// with the given permission bits (the umask applies).
+std::FILE* CreateNewFile(const fs::path& path, int permissions) {
 #if defined(_WIN32)
+    (void)permissions;
     return std::fopen(path.string().c_str(), "wbx");
 #else
-    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const mode_t mode = permissions >= 0 ? static_cast<mode_t>(permissions) : 0666;
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (descriptor < 0) return nullptr;
     std::FILE* file = fdopen(descriptor, "wb");
     if (file == nullptr) {
@@ -197,7 +200,7 @@ std::FILE* CreateNewFile(const fs::path& path) {
 
 void WriteFileInPlace(const fs::path& path, const void* data, std::size_t size, const fs::file_time_type* modified,
                       int permissions) {
-    std::FILE* file = CreateNewFile(path);
+    std::FILE* file = CreateNewFile(path, permissions);
     if (file == nullptr && errno == EEXIST)
         throw CommandFailure(path.string() + ": already exists (use --force to replace it)");
     if (file == nullptr) throw CommandFailure(path.string() + ": cannot create (" + SystemReason(errno) + ")");
@@ -206,7 +209,11 @@ void WriteFileInPlace(const fs::path& path, const void* data, std::size_t size, 
     int writeError = errno;
     const bool timeSet = written && modified != nullptr && SetTimesOfOpenFile(file, *modified);
 #if !defined(_WIN32)
-    if (written && permissions >= 0 && fchmod(fileno(file), static_cast<mode_t>(permissions)) != 0) {
+    // the creation gave the permission bits already; set-id and sticky bits
+    // are set explicitly, as a creation may drop them
+    constexpr int kSpecialBits = 07000;
+    if (written && permissions >= 0 && (permissions & kSpecialBits) != 0 &&
+        fchmod(fileno(file), static_cast<mode_t>(permissions)) != 0) {
         written = false;
         writeError = errno;
     }
