@@ -183,9 +183,8 @@ VyResult VyArchive::OpenArchiveFile() {
 VyResult VyArchive::ReplaceEmptyFile() {
     VyPlatform::CloseStream(file);
     file = nullptr;
-    constexpr unsigned kWaitMs = 60000;
     VyFileHandle locked = nullptr;
-    if (AcquireLock(kWaitMs, &locked) != VyResultOk) return VyResultError;
+    if (AcquireLock(kChangeLockWaitMs, &locked) != VyResultOk) return VyResultError;
     VyPlatform::FileIdentity identity;
     const bool stillEmpty = VyPlatform::IdentifyStream(locked, &identity) && identity.size == 0;
     const VyResult made = stillEmpty ? PublishEmptyArchive(path, true) : VyResultOk;

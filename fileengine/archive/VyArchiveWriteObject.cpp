@@ -16,8 +16,6 @@ using namespace vyfe::archive;
 
 namespace {
 
-constexpr unsigned short kAllFormatBits = 0x0F;
-
 // An object name must name something: an empty path or one that starts with a
 // separator would address the top level's root entry instead.
 bool NamesAnObject(const char* name) { return name[0] != '\0' && name[0] != '\\' && name[0] != '/'; }
@@ -46,11 +44,9 @@ VyResult VyArchive::WriteFile(const char* pcObjectName, const char* password, co
     VyFE_WriteLogEntry("INFO: Die Datei '%s' [%u] wird in das Archiv '%s' geschrieben.\t\t\tVyArchive.WriteFile",
                        VyLogSafeName(pcObjectName).c_str(), static_cast<unsigned>(format), path);
 
-    const uint64_t checksum = VyFE_CreateHash64(pFile, static_cast<int>(size));
-    if (size == 0) format &= static_cast<unsigned short>(~kAllFormatBits);
     StoredContent stored;
-    stored.Code(pFile, size, format);
-    if (password != nullptr && (stored.Flags() & VyFormatEncrypted) && !stored.Encrypt(password)) return VyResultError;
+    uint64_t checksum = 0;
+    if (!CodeForStorage(pFile, size, format, password, &stored, &checksum)) return VyResultError;
     return StoreObject(pcObjectName, stored.Bytes(), stored.Size(), stored.Flags(), size, checksum,
                        (format & VyFormatKeepTime) != 0);
 }

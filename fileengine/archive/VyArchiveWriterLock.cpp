@@ -111,10 +111,9 @@ void VyArchive::UnlockWriting() { Release(&lockFile); }
 // The lock a rewrite works under: the one this object keeps, or one taken
 // for the rewrite alone. Either way the file must still be the one read.
 VyResult VyArchive::LockForRewrite(VyFileHandle* locked) {
-    constexpr unsigned kRewriteWaitMs = 60000;
     *locked = lockFile;
     if (*locked == nullptr) {
-        const VyResult result = AcquireLock(kRewriteWaitMs, locked);
+        const VyResult result = AcquireLock(kChangeLockWaitMs, locked);
         if (result != VyResultOk) return result;
     }
     if (DiskStillAsRead(*locked)) return VyResultOk;

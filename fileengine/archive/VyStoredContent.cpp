@@ -2,6 +2,7 @@
 
 #include <VyFileEngine/VyCrypt.h>
 #include <VyFileEngine/VyFormat.h>
+#include <VyFileEngine/VyHash.h>
 #include <VyFileEngine/VyHuffman.h>
 #include <VyFileEngine/VyLZJ.h>
 #include <VyFileEngine/VyResult.h>
@@ -86,6 +87,15 @@ uint8_t* StoredContent::TakeBytes() {
     owned_ = nullptr;
     bytes_ = nullptr;
     return taken;
+}
+
+bool CodeForStorage(const void* content, uint32_t size, unsigned short format, const char* password,
+                    StoredContent* stored, uint64_t* checksum) {
+    constexpr unsigned short kAllFormatBits = 0x0F;
+    *checksum = VyFE_CreateHash64(content, static_cast<int>(size));
+    if (size == 0) format &= static_cast<unsigned short>(~kAllFormatBits);
+    stored->Code(content, size, format);
+    return password == nullptr || !(stored->Flags() & VyFormatEncrypted) || stored->Encrypt(password);
 }
 
 uint8_t* DecodeStoredBytes(uint8_t* stored, uint32_t storedSize, uint32_t decodedSize, unsigned short flags,

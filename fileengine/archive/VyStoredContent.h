@@ -44,6 +44,13 @@ private:
     bool coded_ = false;
 };
 
+// Codes content the way an archive stores it: the checksum is taken of the
+// content, empty content is neither coded nor encrypted, and the bytes are
+// encrypted when a password is given and the format asks for it. False when
+// memory runs out.
+bool CodeForStorage(const void* content, uint32_t size, unsigned short format, const char* password,
+                    StoredContent* stored, uint64_t* checksum);
+
 // Decrypts `stored` in place (when the flags say so) and decodes it. Returns
 // a block of decodedSize bytes allocated for the caller, or null when the
 // stored bytes are damaged. Takes ownership of `stored` (malloc'd).

@@ -1,19 +1,12 @@
 // Objects in their stored form apart from any archive: coding and decoding
 // that callers may spread over several threads.
 #include <VyFileEngine/VyArchive.h>
-#include <VyFileEngine/VyHash.h>
 
 #include "fileengine/archive/VyStoredContent.h"
 
 #include <cstdlib>
 
 using namespace vyfe::archive;
-
-namespace {
-
-constexpr unsigned short kAllFormatBits = 0x0F;
-
-}  // namespace
 
 VyResult VyFE_CodeObject(const void* content, unsigned size, unsigned short format, const char* password,
                          VyStoredObject* out) {
@@ -24,11 +17,9 @@ VyResult VyFE_CodeObject(const void* content, unsigned size, unsigned short form
         return VyResultError;
     }
     // the same steps as a write into an archive, so the stored bytes agree
-    const uint64_t checksum = VyFE_CreateHash64(content, static_cast<int>(size));
-    if (size == 0) format &= static_cast<unsigned short>(~kAllFormatBits);
     StoredContent stored;
-    stored.Code(content, size, format);
-    if (password != nullptr && (stored.Flags() & VyFormatEncrypted) && !stored.Encrypt(password)) return VyResultError;
+    uint64_t checksum = 0;
+    if (!CodeForStorage(content, size, format, password, &stored, &checksum)) return VyResultError;
     const uint32_t storedSize = stored.Size();
     const unsigned short flags = static_cast<unsigned short>(stored.Flags() & ~VyFormatKeepTime);
     uint8_t* bytes = stored.TakeBytes();

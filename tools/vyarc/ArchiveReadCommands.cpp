@@ -158,7 +158,7 @@ int RunExtract(CommandContext& context) {
     ExtractionFinish finish(target, options, entries);
     {
         ProgressBar progress("extracting", CountObjects(entries), TotalDecoded(entries), options.quiet);
-        ObjectPrefetcher reader(session, entries, context.passwords, context.messageBoxes, WorkerThreads(options));
+        ObjectPrefetcher reader(session, entries, context.passwords, WorkerThreads(options));
         for (const EntryInfo& entry : entries) {
             try {
                 ExtractOne(reader, entry, target, verifiedDirectories, finish, context);
@@ -182,7 +182,7 @@ int RunCat(CommandContext& context) {
     if (matches.empty()) throw CommandFailure(object + ": not in the archive");
     const EntryInfo& entry = matches.front();
     if (entry.directory) throw CommandFailure(object + ": is a directory");
-    ObjectContent content = ReadObject(session, entry, context.passwords, context.messageBoxes);
+    ObjectContent content = ReadObject(session, entry, context.passwords);
     WriteWholeFile("-", content.Data(), content.size, true);
     return ExitOk;
 }
@@ -199,7 +199,7 @@ int RunTest(CommandContext& context) {
     std::uint64_t locked = 0;
     ProgressBar progress("testing", CountObjects(entries), TotalDecoded(entries), options.quiet);
     ObjectPrefetcher reader(session, canDecrypt ? entries : WithoutEncrypted(entries), context.passwords,
-                            context.messageBoxes, WorkerThreads(options));
+                            WorkerThreads(options));
     for (const EntryInfo& entry : entries) {
         if (!entry.directory) {
             ++files;

@@ -1,7 +1,6 @@
 #include "ObjectReader.h"
 
 #include "FileIo.h"
-#include "MessageBoxHandler.h"
 #include "PasswordSource.h"
 #include "ToolErrors.h"
 #include "CodedObject.h"
@@ -25,33 +24,12 @@ std::string DamagedMessage(const EntryInfo& entry, bool encrypted) {
 
 }  // namespace
 
-ObjectContent ReadObject(ArchiveSession& session, const EntryInfo& entry, PasswordSource& passwords,
-                         MessageBoxGuard& messageBoxes) {
+// One object on this thread: the same steps the prefetcher spreads over its
+// workers, so both report alike.
+ObjectContent ReadObject(ArchiveSession& session, const EntryInfo& entry, PasswordSource& passwords) {
     if (entry.directory) throw CommandFailure(entry.path + ": is a directory");
-    CheckObjectSize(entry.path, entry.decodedSize);
-    CheckObjectSize(entry.path, entry.storedSize);
-    ObjectContent content;
-    if (entry.decodedSize == 0) {
-        // no coder turns stored bytes into nothing: such an entry is damaged
-        if (entry.storedSize != 0) throw CommandFailure(DamagedMessage(entry, false));
-        return content;
-    }
-
-    bool encrypted = (entry.flags & VyFormatEncrypted) != 0;
-    const char* password = nullptr;
-    if (encrypted) password = passwords.ForReading(entry.path + " (encrypted)").c_str();
-
-    messageBoxes.TakeAlarms();
-    void* block = nullptr;
-    unsigned size = session.Archive().GetFileData(session.EntryAt(entry.index), &block, password, true);
-    content.block.reset(block);
-    content.size = size;
-    bool checksumAlarm = messageBoxes.TakeDamageAlarm();
-    if (block == nullptr || size != entry.decodedSize || checksumAlarm) {
-        content.block.reset();
-        throw CommandFailure(DamagedMessage(entry, encrypted));
-    }
-    return content;
+    StoredItem item = ReadStoredItem(session, entry, passwords);
+    return DecodeChecked(item);
 }
 
 }  // namespace vyarc
@@ -99,8 +77,8 @@ struct ObjectPrefetcher::Pending {
 };
 
 ObjectPrefetcher::ObjectPrefetcher(ArchiveSession& session, std::vector<EntryInfo> entries, PasswordSource& passwords,
-                                   MessageBoxGuard& messageBoxes, unsigned threads)
-    : session_(session), passwords_(passwords), messageBoxes_(messageBoxes), pending_(new Pending(threads)) {
+                                   unsigned threads)
+    : session_(session), passwords_(passwords), pending_(new Pending(threads)) {
     for (EntryInfo& entry : entries)
         if (!entry.directory) entries_.push_back(std::move(entry));
 }
@@ -126,7 +104,7 @@ ObjectContent ObjectPrefetcher::Take(const EntryInfo& entry) {
     // entries the caller passed over are dropped, in order
     std::size_t at = taken_;
     while (at < entries_.size() && entries_[at].index != entry.index) ++at;
-    if (at == entries_.size()) return ReadObject(session_, entry, passwords_, messageBoxes_);
+    if (at == entries_.size()) return ReadObject(session_, entry, passwords_);
     // each result is taken exactly once, in order, whether it is used, passed
     // over or fails
     while (taken_ < at) {

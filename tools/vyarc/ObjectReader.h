@@ -11,7 +11,6 @@
 
 namespace vyarc {
 
-class MessageBoxGuard;
 class PasswordSource;
 
 struct LibraryFree {
@@ -26,8 +25,7 @@ struct ObjectContent {
 
 // Reads the object at `entry.index`. Throws CommandFailure naming the
 // object; the content is never returned when its checksum does not match.
-ObjectContent ReadObject(ArchiveSession& session, const EntryInfo& entry, PasswordSource& passwords,
-                         MessageBoxGuard& messageBoxes);
+ObjectContent ReadObject(ArchiveSession& session, const EntryInfo& entry, PasswordSource& passwords);
 
 // An object's stored bytes taken from the archive (on its thread), with what
 // decoding them needs and what to check them against.
@@ -49,7 +47,7 @@ ObjectContent DecodeChecked(StoredItem& item);
 class ObjectPrefetcher {
 public:
     ObjectPrefetcher(ArchiveSession& session, std::vector<EntryInfo> entries, PasswordSource& passwords,
-                     MessageBoxGuard& messageBoxes, unsigned threads);
+                     unsigned threads);
     ~ObjectPrefetcher();
     ObjectPrefetcher(const ObjectPrefetcher&) = delete;
     ObjectPrefetcher& operator=(const ObjectPrefetcher&) = delete;
@@ -63,7 +61,6 @@ private:
     ArchiveSession& session_;
     std::vector<EntryInfo> entries_;  // files only, in reading order
     PasswordSource& passwords_;
-    MessageBoxGuard& messageBoxes_;
     std::unique_ptr<Pending> pending_;
     std::size_t submitted_ = 0;
     std::size_t taken_ = 0;

@@ -223,6 +223,8 @@ private:
     VyResult StoreWithoutBatch(uint32_t index, const void* data);
     VyResult StoreObject(const char* name, const uint8_t* bytes, uint32_t storedSize, unsigned short flags,
                          uint32_t decodedSize, uint64_t checksum, bool keepTime);
+    // How long a change made without LockForWriting waits for another writer.
+    static constexpr unsigned kChangeLockWaitMs = 60000;
     VyResult AcquireLock(unsigned waitMilliseconds, VyFileHandle* locked) const;
     bool DiskStillAsRead(VyFileHandle locked) const;
     void RememberDiskIdentity();
