@@ -149,19 +149,20 @@ VyResult VyArchive::RewriteArchive(const VyInsertFileToArchive* insert) {
     // rights, before it replaces the old one
     ok = ok && VyPlatform::CopyAccess(locked, out) && VyPlatform::SyncStream(out);
     if (!keepLock) ok = VyPlatform::CloseStream(out) && ok;
-    if (!ok) {
-        VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyArchive.RewriteArchive");
+    // a failed rewrite leaves the old archive as it was and no work file
+    auto abandon = [&]() {
         if (keepLock) VyPlatform::CloseStream(out);
         VyPlatform::DeleteFile(temporary.c_str());
         ReleaseUnlessKept(locked, lockFile);
         return VyResultError;
+    };
+    if (!ok) {
+        VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyArchive.RewriteArchive");
+        return abandon();
     }
     if (!VyPlatform::RenameFile(temporary.c_str(), target.c_str())) {
         VyFE_WriteLogEntry("FEHLER: Die Datei '%s' kann nicht ersetzt werden.\t\t\tVyArchive.RewriteArchive", path);
-        if (keepLock) VyPlatform::CloseStream(out);
-        VyPlatform::DeleteFile(temporary.c_str());
-        ReleaseUnlessKept(locked, lockFile);
-        return VyResultError;
+        return abandon();
     }
     VyPlatform::SyncParentDirectory(target.c_str());
 
