@@ -14,6 +14,7 @@
 #include "engine/graphics/Shader.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/UniformManager.h"
+#include "tree/GlMeshSink.h"
 #include "tree/Tree.h"
 
 const SceneTreeSlot SceneTreeSlots[kSceneTreeCount] = {
@@ -52,6 +53,7 @@ void AssignTexture(VyE::Graphic::Material::Texture*& slot, const char* path) {
 
 Tree* BuildTree(int number, TreePreset preset) {
     Tree* tree = new Tree();
+    tree->meshSinks = &GlMeshSinks();
     ApplyTreePreset(tree->parameters, preset);
     const TreePresetInfo& info = GetTreePresetInfo(preset);
     AssignTexture(tree->barkTexture, info.barkTexture);

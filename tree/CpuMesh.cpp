@@ -55,3 +55,8 @@ VertexSink* CpuMeshFactory::CreateVertices(int32_t capacity, const char* declara
 IndexSink* CpuMeshFactory::CreateIndices(int32_t capacity, uint32_t maxIndex) {
     return new CpuIndexSink(capacity, maxIndex);
 }
+
+MeshSinkFactory& DefaultCpuMeshSinks() {
+    static CpuMeshFactory* factory = new CpuMeshFactory();
+    return *factory;
+}

@@ -42,6 +42,10 @@ public:
     IndexSink* CreateIndices(int32_t capacity, uint32_t maxIndex) override;
 };
 
+// The factory of trees that name no sinks of their own; never destroyed, so
+// that trees destroyed at exit can still give their meshes back.
+MeshSinkFactory& DefaultCpuMeshSinks();
+
 // Bytes per vertex of a single-block declaration ('p', 'n', 't', '3': 12,
 // '2': 8, '1' and 'c': 4, '4': 16).
 int32_t DeclarationStride(const char* declaration);

@@ -37,6 +37,8 @@ public:
     IndexSink* CreateIndices(std::int32_t capacity, std::uint32_t maxIndex) override {
         return new GlIndexSink(capacity, maxIndex);
     }
+    // Textures come from the resource registry, counted per reference.
+    void ReleaseTexture(VyE::Graphic::Material::Texture* texture) override;
 };
 
 // The process-wide factory of the demo's trees; it holds the leaf index

@@ -26,13 +26,22 @@ public:
     virtual uint32_t IndexType() const { return 0; }
 };
 
-// Creates the sinks of one kind. Trees that draw from the same factory also
-// share its leaf index buffer, which every leaf quad indexes the same way.
+namespace VyE::Graphic::Material {
+class Texture;
+}
+
+// The graphics side a tree builds and draws with: creates the sinks of one
+// kind and takes back the textures the tree was given. Trees that draw from
+// the same factory also share its leaf index buffer, which every leaf quad
+// indexes the same way. The tree library itself knows no graphics API.
 class MeshSinkFactory {
 public:
     virtual ~MeshSinkFactory() = default;
     virtual VertexSink* CreateVertices(int32_t capacity, const char* declaration) = 0;
     virtual IndexSink* CreateIndices(int32_t capacity, uint32_t maxIndex) = 0;
+    // Gives back a texture reference a tree held; without textures (a CPU
+    // mesh) there is nothing to give back.
+    virtual void ReleaseTexture(VyE::Graphic::Material::Texture*) {}
 
     IndexSink* sharedLeafIndices = nullptr;
     int32_t sharedLeafIndexUsers = 0;

@@ -86,8 +86,10 @@ public:
     TreeNode root;
 
     // Render resources, built by the mesh stages; none after construction.
-    // The meshes go to OpenGL buffers unless meshSinks names another kind of
-    // sink (a CPU mesh for export and tests); it must outlive the tree.
+    // The meshes go to the sinks meshSinks makes (the demo's OpenGL buffers,
+    // or a CPU mesh for export and tests), into a process-wide CPU mesh when
+    // it names none; the factory must outlive the tree. The textures are
+    // given back to it when the tree is destroyed.
     VertexSink* barkVertices;
     IndexSink* barkIndices;
     LevelRange* levelRanges;  // levelCount entries, levelRangeCount in use
@@ -109,7 +111,7 @@ public:
         std::int32_t builtIndices = 0;
     } barkTotals;
 
-    MeshSinkFactory* meshSinks = nullptr;  // null: OpenGL buffers
+    MeshSinkFactory* meshSinks = nullptr;  // null: the process-wide CPU mesh
     std::int32_t sharedLeafIndexUses = 0;  // uses BuildLeaves took of the shared leaf indices
 
 private:

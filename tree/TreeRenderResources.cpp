@@ -1,9 +1,7 @@
-#include "engine/graphics/Resource.h"
-#include "engine/graphics/Texture.h"
-#include "tree/GlMeshSink.h"
+#include "tree/CpuMesh.h"
 #include "tree/Tree.h"
 
-MeshSinkFactory& Tree::Sinks() { return meshSinks != nullptr ? *meshSinks : GlMeshSinks(); }
+MeshSinkFactory& Tree::Sinks() { return meshSinks != nullptr ? *meshSinks : DefaultCpuMeshSinks(); }
 
 void Tree::ReleaseRenderResources() {
     delete barkVertices;
@@ -12,8 +10,8 @@ void Tree::ReleaseRenderResources() {
     barkVertices = nullptr;
     barkIndices = nullptr;
     leafVertices = nullptr;
-    if (barkTexture != nullptr) VyE::ResourceManager::ReleaseResource(barkTexture);
-    if (leafTexture != nullptr) VyE::ResourceManager::ReleaseResource(leafTexture);
+    if (barkTexture != nullptr) Sinks().ReleaseTexture(barkTexture);
+    if (leafTexture != nullptr) Sinks().ReleaseTexture(leafTexture);
     barkTexture = nullptr;
     leafTexture = nullptr;
     if (sharedLeafIndexUses > 0) {

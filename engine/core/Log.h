@@ -6,23 +6,26 @@
 //
 //   LogInfo        "Info: "        standard output
 //   LogError       "Error: "       standard error
-//   LogGLError     "Error: "       standard error, only when glGetError
-//                                  reports an error; appends ": " and the
-//                                  error's text. Main thread only.
-//   LogFatalError  "Fatal Error: " standard error, then asks the event loop
-//                                  to end and returns.
+//
+// The two functions that need OpenGL and the window, LogGLError and
+// LogFatalError, are declared in GlLog.h; this part needs neither, so tools
+// and tests without a window use it too.
 //
 // The caller's text is copied in as it is: a '%' produced by the formatting
 // is printed literally. Text that does not fit is cut at the buffer's end.
 
 #define VYE_PRINTF_FORMAT(formatIndex, firstArg) __attribute__((format(printf, formatIndex, firstArg)))
 
+#include <cstdarg>
+
 constexpr int ConsoleLineBufferSize = 6144;
+
+// Writes the prefix, then the caller's text bounded by the room left behind
+// it; the result is always zero-terminated inside the buffer.
+void AssembleConsoleLine(char (&line)[ConsoleLineBufferSize], const char* prefix, const char* format, va_list args);
 
 void LogInfo(const char* format, ...) VYE_PRINTF_FORMAT(1, 2);
 void LogError(const char* format, ...) VYE_PRINTF_FORMAT(1, 2);
-void LogGLError(const char* format, ...) VYE_PRINTF_FORMAT(1, 2);
-void LogFatalError(const char* format, ...) VYE_PRINTF_FORMAT(1, 2);
 
 // Allocation sites call this when an allocation failed: it writes
 // "Error: Out of Memory. Could not allocate <n> byte." straight to standard

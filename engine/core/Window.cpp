@@ -1,6 +1,6 @@
 #include "engine/core/Window.h"
 
-#include "engine/core/Log.h"
+#include "engine/core/GlLog.h"
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>

@@ -1,6 +1,6 @@
 #include "engine/graphics/Shader.h"
 
-#include "engine/core/Log.h"
+#include "engine/core/GlLog.h"
 #include "engine/core/RenderStateCache.h"
 #include "engine/graphics/Resource.h"
 #include "engine/graphics/UniformManager.h"

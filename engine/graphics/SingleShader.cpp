@@ -1,6 +1,6 @@
 #include "engine/graphics/SingleShader.h"
 
-#include "engine/core/Log.h"
+#include "engine/core/GlLog.h"
 #include "engine/graphics/ShaderDirectives.h"
 
 #include <GL/glew.h>

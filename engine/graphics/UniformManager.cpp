@@ -1,6 +1,6 @@
 #include "engine/graphics/UniformManager.h"
 
-#include "engine/core/Log.h"
+#include "engine/core/GlLog.h"
 #include "engine/core/RenderStateCache.h"
 
 #include <GL/glew.h>

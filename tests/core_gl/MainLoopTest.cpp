@@ -1,7 +1,7 @@
 #include "app/FrameStats.h"
 #include "app/FrameTimer.h"
 #include "app/Scene.h"
-#include "engine/core/Log.h"
+#include "engine/core/GlLog.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>

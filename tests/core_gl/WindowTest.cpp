@@ -1,4 +1,4 @@
-#include "engine/core/Log.h"
+#include "engine/core/GlLog.h"
 #include "engine/core/RenderStateCache.h"
 #include "engine/core/Window.h"
 

@@ -34,6 +34,7 @@ protected:
 
     static std::unique_ptr<Tree> GrownTree(TreePreset preset) {
         auto tree = std::make_unique<Tree>();
+        tree->meshSinks = &GlMeshSinks();
         ApplyTreePreset(tree->parameters, preset);
         tree->Generate();
         tree->TriangulateCylindrical(20.0f);

@@ -41,6 +41,22 @@ TEST(LeafMeshTest, SharedIndicesGrowInStepsOf25000Quads) {
     }
 }
 
+TEST(LeafMeshTest, ATreeWithoutSinksBuildsIntoTheProcessWideCpuMeshAndGivesItBack) {
+    MeshSinkFactory& fallback = DefaultCpuMeshSinks();
+    {
+        Tree tree;
+        ApplyTreePreset(tree.parameters, TreePreset::Birch);
+        tree.Generate();
+        tree.BuildLeaves();
+        ASSERT_NE(dynamic_cast<CpuVertexSink*>(tree.leafVertices), nullptr);
+        EXPECT_GT(tree.leafCount, 0);
+        EXPECT_EQ(tree.leafVertices->Count(), tree.leafCount * 4);
+        EXPECT_EQ(fallback.sharedLeafIndexUsers, 1);
+    }
+    EXPECT_EQ(fallback.sharedLeafIndexUsers, 0);
+    EXPECT_EQ(fallback.sharedLeafIndices, nullptr);
+}
+
 TEST(LeafMeshTest, EveryQuadUsesTheSameSixIndexPattern) {
     CpuMeshFactory sinks;
     Tree tree;
