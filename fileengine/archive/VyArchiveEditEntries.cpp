@@ -5,6 +5,7 @@
 #include "fileengine/archive/VyArchiveFormat.h"
 #include "fileengine/archive/VyArchiveTableSnapshot.h"
 #include "fileengine/util/VyLogSafeName.h"
+#include "fileengine/util/VyText.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -14,13 +15,6 @@ using namespace vyfe::archive;
 namespace {
 
 bool NamesAnObject(const char* name) { return name[0] != '\0' && name[0] != '\\' && name[0] != '/'; }
-
-char* CopyText(const char* text) {
-    const size_t length = std::strlen(text);
-    char* copy = static_cast<char*>(std::malloc(length + 1));
-    if (copy != nullptr) std::memcpy(copy, text, length + 1);
-    return copy;
-}
 
 // True when `candidate` lies below the directory whose full path is `directory`.
 bool LiesBelow(const char* candidate, const char* directory) {
@@ -56,7 +50,7 @@ VyResult VyArchive::DeleteFile(const char* pcObjectName) {
     if (index == 0) {
         // entry 0 stays the top level's root: it becomes the placeholder, so
         // its siblings stay reachable (a directory loses its children)
-        entry->name = CopyText(kPlaceholderName);
+        entry->name = VyCopyText(kPlaceholderName);
         MakePlaceholder(entry);
     } else {
         UnlinkFromSiblingTree(index);
@@ -114,7 +108,7 @@ VyResult VyArchive::RenameFile(VyArchiveDataHeader* pObject, const char* pcNewOb
 
     if (oldIndex == 0) {
         std::free(old.name);
-        old.name = CopyText(kPlaceholderName);
+        old.name = VyCopyText(kPlaceholderName);
         MakePlaceholder(&old);
         OptimizeTree();
         return VyResultOk;

@@ -8,6 +8,7 @@
 #include "fileengine/archive/VyArchiveValidation.h"
 #include "fileengine/platform/VyPlatform.h"
 #include "fileengine/util/VyLogSafeName.h"
+#include "fileengine/util/VyText.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -255,13 +256,11 @@ VyResult VyArchive::ReadTableAndNames() {
     size_t at = 0;
     for (uint32_t i = 0; i < count; ++i) {
         if (nameLengths[i] == 0) continue;
-        char* name = static_cast<char*>(std::malloc(nameLengths[i] + 1));
+        char* name = VyCopyText(names.data() + at, nameLengths[i]);
         if (name == nullptr) {
             VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen der Dateinamen.\t\t\tVyArchive.Open");
             return VyResultError;
         }
-        std::memcpy(name, names.data() + at, nameLengths[i]);
-        name[nameLengths[i]] = '\0';
         entries[i].name = name;
         at += nameLengths[i];
     }

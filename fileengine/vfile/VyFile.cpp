@@ -6,6 +6,7 @@
 
 #include "fileengine/platform/VyPlatform.h"
 #include "fileengine/util/VyLogSafeName.h"
+#include "fileengine/util/VyText.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,13 +18,6 @@ namespace {
 // Absolute end of a window; 64-bit so that start + size cannot wrap.
 std::uint64_t WindowEnd(std::uint32_t start, std::uint32_t size) {
     return static_cast<std::uint64_t>(start) + size;
-}
-
-char* CopyString(const char* text) {
-    const std::size_t length = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(std::malloc(length));
-    if (copy != nullptr) std::memcpy(copy, text, length);
-    return copy;
 }
 
 std::uint32_t ReadLittleEndian32(const unsigned char* bytes) {
@@ -106,7 +100,7 @@ VyResult VyFile::OpenRawFile(char* pcFileName) {
     }
     EnsureDirectoryOf(pcFileName);
 
-    m_name = CopyString(pcFileName);
+    m_name = VyCopyText(pcFileName);
     const unsigned length = VyFE_GetFileSize(pcFileName);
     if (length == 0 && !(m_mode & VyFileModeWrite)) {
         VyFE_WriteLogEntry("FEHLER: Die Datei '%s' ist ungültig.\t\t\tVyFile.OpenRawFile", pcFileName);

@@ -4,21 +4,11 @@
 #include <VyFileEngine/VyArchiveManager.h>
 #include <VyFileEngine/VyFile.h>
 
+#include "fileengine/util/VyText.h"
 #include "fileengine/vfile/VyArchiveHooks.h"
 
 #include <cstdlib>
 #include <cstring>
-
-namespace {
-
-char* CopyText(const char* text) {
-    const std::size_t length = std::strlen(text);
-    char* copy = static_cast<char*>(std::malloc(length + 1));
-    if (copy != nullptr) std::memcpy(copy, text, length + 1);
-    return copy;
-}
-
-}  // namespace
 
 VyResult VyFile::OpenVYAObject(char* pcVYAFileName, char* pcObjectName, char* password) {
     if (pcVYAFileName == nullptr) {
@@ -54,7 +44,7 @@ VyResult VyFile::OpenVYAObject(char* pcVYAFileName, char* pcObjectName, char* pa
         return VyResultOk;
     }
 
-    m_name = CopyText(pcObjectName);
+    m_name = VyCopyText(pcObjectName);
     if (m_name == nullptr) return fail();
     if (m_mode & VyFileModeReadWrite) {
         VyArchiveDataHeader* entry = m_archive->FindFile(pcObjectName, true);

@@ -12,6 +12,7 @@
 #include "fileengine/archive/VyStoredContent.h"
 #include "fileengine/platform/VyPlatform.h"
 #include "fileengine/util/VyLogSafeName.h"
+#include "fileengine/util/VyText.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -148,8 +149,7 @@ VyResult VyFile::OpenCompressedFile(const char* name, bool verify) {
         ResetFields();
         return VyResultError;
     }
-    m_name = static_cast<char*>(std::malloc(std::strlen(work) + 1));
-    if (m_name != nullptr) std::strcpy(m_name, work);
+    m_name = VyCopyText(work);
     m_mode = VyFileModeMemory | VyFileModeCopy;
     m_start = 0;
     m_size = header.decodedSize;
