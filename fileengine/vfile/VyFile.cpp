@@ -5,6 +5,7 @@
 #include <VyFileEngine/VyFileUtils.h>
 
 #include "fileengine/platform/VyPlatform.h"
+#include "fileengine/util/VyByteOrder.h"
 #include "fileengine/util/VyLogSafeName.h"
 #include "fileengine/util/VyText.h"
 
@@ -18,11 +19,6 @@ namespace {
 // Absolute end of a window; 64-bit so that start + size cannot wrap.
 std::uint64_t WindowEnd(std::uint32_t start, std::uint32_t size) {
     return static_cast<std::uint64_t>(start) + size;
-}
-
-std::uint32_t ReadLittleEndian32(const unsigned char* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
 // Makes sure the directory of a file exists. A relative name is opened
@@ -429,7 +425,7 @@ VyResult VyFile::GetChunk(unsigned id, void* pOut, bool restoreCursor) {
             VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen des Chunk-Headers.\t\t\tVyFile.GetChunk");
             return VyResultError;
         }
-        const VyChunkHeader header = {ReadLittleEndian32(raw), ReadLittleEndian32(raw + 4)};
+        const VyChunkHeader header = {vyfe::bits::ReadU32(raw), vyfe::bits::ReadU32(raw + 4)};
         if (header.id == id) {
             if (Read(pOut, static_cast<int>(header.size)) != VyResultOk) {
                 m_cursor = remembered;
