@@ -1,9 +1,9 @@
-// File and directory helpers: sizes, existence, directory creation, writing
-// a whole file.
+// File and directory helpers: sizes, directory existence and creation,
+// writing a whole file. Whether a file exists is answered beside the archive
+// objects (vfile/VyFileArchive.cpp): the name may lead into an archive.
 #include <VyFileEngine/VyFileUtils.h>
 
 #include "fileengine/platform/VyPlatform.h"
-#include "fileengine/vfile/VyArchiveHooks.h"
 
 #include <cstdio>
 #include <cstring>
@@ -75,21 +75,6 @@ VYFE_API unsigned VyFE_GetFileSize(VyFileHandle file) {
     const std::uint64_t size = VyPlatform::TellStream(file);
     VyPlatform::SeekStream(file, position);
     return static_cast<unsigned>(size);
-}
-
-VYFE_API bool VyFE_FileExists(char* path) {
-    if (path == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Pionter pcFilenname zeigt auf Null.\t\t\tVyFileUtils.VyFileExists");
-        return false;
-    }
-    char* object = nullptr;
-    char* password = nullptr;
-    VyFE_ExtractFilesetthings(path, &object, &password);
-    const bool exists = object != nullptr ? VyArchivedObjectExists(path, object) : VyPlatform::PathExists(path);
-    // Undo the cuts so the caller's text is unchanged.
-    if (object != nullptr) object[-1] = '\\';
-    if (password != nullptr) password[-1] = '?';
-    return exists;
 }
 
 VYFE_API bool VyFE_DirExists(char* path, bool create) {

@@ -1,11 +1,13 @@
 // Archive objects as VyFile: opening an object inside an archive (for
-// reading, writing or read-write) and storing it back at close.
+// reading, writing or read-write), storing it back at close, and whether a
+// name (on disk or inside an archive) exists.
 #include <VyFileEngine/VyArchive.h>
 #include <VyFileEngine/VyArchiveManager.h>
 #include <VyFileEngine/VyFile.h>
+#include <VyFileEngine/VyFileUtils.h>
 
+#include "fileengine/platform/VyPlatform.h"
 #include "fileengine/util/VyText.h"
-#include "fileengine/vfile/VyArchiveHooks.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -100,11 +102,32 @@ VyResult VyFile::CloseArchiveObject(char* password, unsigned short format) {
     return result;
 }
 
-bool VyArchivedObjectExists(char* archivePath, char* object) {
+namespace {
+
+// True when the archive at archivePath can be obtained and holds an entry
+// (object or directory) at object.
+bool ArchivedObjectExists(char* archivePath, char* object) {
     VyArchiveManager& manager = VyArchiveManager::Instance();
     VyArchive* archive = manager.OpenArchive(archivePath);
     if (archive == nullptr) return false;
     const bool found = object != nullptr && *object != '\0' && archive->FindFile(object, true) != nullptr;
     manager.CloseArchive(archive);
     return found;
+}
+
+}  // namespace
+
+VYFE_API bool VyFE_FileExists(char* path) {
+    if (path == nullptr) {
+        VyFE_WriteLogEntry("FEHLER: Der Pionter pcFilenname zeigt auf Null.\t\t\tVyFileUtils.VyFileExists");
+        return false;
+    }
+    char* object = nullptr;
+    char* password = nullptr;
+    VyFE_ExtractFilesetthings(path, &object, &password);
+    const bool exists = object != nullptr ? ArchivedObjectExists(path, object) : VyPlatform::PathExists(path);
+    // Undo the cuts so the caller's text is unchanged.
+    if (object != nullptr) object[-1] = '\\';
+    if (password != nullptr) password[-1] = '?';
+    return exists;
 }
