@@ -228,8 +228,6 @@ VyResult VyArchive::ReadTableAndNames() {
         return VyResultError;
     }
     const uint32_t count = header.tableSize / VyArchiveEntrySize;
-    const uint32_t tableBytes = header.tableSize;
-    header.tableSize = 0;  // grows with the entries actually present
     if (!EnsureCapacity(count)) {
         VyFE_WriteLogEntry("FEHLER: Archiv konnte nicht geöffnet werden (Unbekannter Fehler).\t\t\tVyArchive.Open");
         return VyResultError;
@@ -240,9 +238,8 @@ VyResult VyArchive::ReadTableAndNames() {
         DecodeEntry(table.data() + static_cast<size_t>(i) * VyArchiveEntrySize, &entries[i], &nameLengths[i]);
         namesTotal += nameLengths[i];
     }
-    header.tableSize = tableBytes;
 
-    const uint64_t namesAvailable = fileSize - VyArchiveHeaderSize - tableBytes;
+    const uint64_t namesAvailable = fileSize - VyArchiveHeaderSize - header.tableSize;
     std::vector<char> names;
     if (namesTotal > namesAvailable) {
         VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen der Dateinamen.\t\t\tVyArchive.Open");

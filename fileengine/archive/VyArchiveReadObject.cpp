@@ -65,7 +65,7 @@ unsigned VyArchive::GetFileData(VyArchiveDataHeader* entry, void** out, const ch
         std::free(stored);
         return 0;
     }
-    if (!ReadStoredBytes(*entry, entry->offset, entry->storedSize, stored)) {
+    if (!ReadStoredBytes(entry->offset, entry->storedSize, stored)) {
         std::free(stored);
         ReportDamagedObject(entry->name);
         return 0;
@@ -184,7 +184,7 @@ VyResult VyArchive::GetStoredData(VyArchiveDataHeader* entry, VyStoredObject* ou
                            static_cast<int>(entry->storedSize));
         return VyResultError;
     }
-    if (!ReadStoredBytes(*entry, entry->offset, entry->storedSize, stored)) {
+    if (!ReadStoredBytes(entry->offset, entry->storedSize, stored)) {
         std::free(stored);
         VyFE_WriteLogEntry("FEHLER: Die Datei '%s' ist beschädigt worden!\t\t\tVyArchive.GetStoredData",
                            entry->name ? entry->name : "");
