@@ -49,6 +49,14 @@ bool DecodeCompressedHeader(const uint8_t in[kCompressedHeaderSize], CompressedH
     return true;
 }
 
+// The header keeps the format as the caller gave it, the encrypted bit
+// included; only the coder bits go when coding did not pay. The coder that
+// ran is the one the reader picks from these bits (Huffman before LZJ).
+uint16_t HeaderFormat(unsigned short format, bool coded) {
+    constexpr unsigned short kCoderBits = VyFormatHuffman | VyFormatLZJ;
+    return coded ? format : static_cast<uint16_t>(format & ~kCoderBits);
+}
+
 void ShowDamaged() { VyFE_MessageBox("Die Datei ist beschädigt worden!", "Katastrophe", VyMessageBoxOk); }
 
 bool CopyName(const char* name, char work[256]) {
@@ -202,7 +210,7 @@ VyResult VyFile::CloseFile(const char* target, unsigned short format) {
             header.checksum = VyFE_CreateHash64(content, static_cast<int>(m_size));
             if (password != nullptr) stored.Encrypt(password);
             header.storedSize = stored.Size();
-            header.format = stored.Flags();
+            header.format = HeaderFormat(format, stored.Coded());
             header.decodedSize = m_size;
             uint8_t headerBytes[kCompressedHeaderSize];
             EncodeCompressedHeader(header, headerBytes);
