@@ -7,6 +7,7 @@
 #include "fileengine/archive/VyArchiveFormat.h"
 #include "fileengine/archive/VyArchiveValidation.h"
 #include "fileengine/platform/VyPlatform.h"
+#include "fileengine/util/VyFailIf.h"
 #include "fileengine/util/VyLogSafeName.h"
 #include "fileengine/util/VyText.h"
 
@@ -29,10 +30,8 @@ VyResult PublishEmptyArchive(const char* name, bool replace) {
     const std::string target = VyPlatform::ResolveLinks(name);
     std::string temporary;
     VyFileHandle out = VyPlatform::CreateUniqueFile(target.c_str(), ".tmp", 0666, &temporary);
-    if (out == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Die Archivdatei kann nicht erstellt werden.\t\t\tVyFile.VyCreateVYA");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(out == nullptr, VyResultError,
+                 "FEHLER: Die Archivdatei kann nicht erstellt werden.\t\t\tVyFile.VyCreateVYA");
     uint8_t image[kNewArchiveSize];
     BuildNewArchiveImage(image);
     const bool written = VyPlatform::WriteStream(out, image, sizeof image) == sizeof image;
@@ -45,8 +44,7 @@ VyResult PublishEmptyArchive(const char* name, bool replace) {
     if (!published) {
         VyPlatform::DeleteFile(temporary.c_str());
         if (existed) return VyResultAlready;
-        VyFE_WriteLogEntry("FEHLER: Die Archivdatei kann nicht erstellt werden.\t\t\tVyFile.VyCreateVYA");
-        return VyResultError;
+        VYFE_FAIL(VyResultError, "FEHLER: Die Archivdatei kann nicht erstellt werden.\t\t\tVyFile.VyCreateVYA");
     }
     VyPlatform::SyncParentDirectory(target.c_str());
     VyFE_WriteLogEntry("INFO: Das neue Archiv '%s' wurde erzeugt.\t\t\tVyFile.VyFE_CreateVYA", VyLogSafeName(name).c_str());
@@ -56,10 +54,8 @@ VyResult PublishEmptyArchive(const char* name, bool replace) {
 }  // namespace
 
 VyResult VyFE_CreateVYA(const char* pcVYAFileName) {
-    if (pcVYAFileName == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pcVYAFileName' zeigt auf Null.\t\t\tVyFile.VyCreateVYA");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(pcVYAFileName == nullptr, VyResultError,
+                 "FEHLER: Der Pointer 'pcVYAFileName' zeigt auf Null.\t\t\tVyFile.VyCreateVYA");
     const bool exists = VyPlatform::PathExists(pcVYAFileName);
     if (exists) {
         const VyMessageBoxAnswer answer =
@@ -88,10 +84,8 @@ void VyArchive::ReleaseTable() {
 VyResult VyArchive::Open(const char* pcVYAName) {
     if (pcVYAName == nullptr || *pcVYAName == '\0') return Open(static_cast<char*>(nullptr));
     char copy[256];
-    if (std::strlen(pcVYAName) > 255) {
-        VyFE_WriteLogEntry("FEHLER: Der Archivname '%s' ist zu lang.\t\t\tVyArchive.Open", VyLogSafeName(pcVYAName).c_str());
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(std::strlen(pcVYAName) > 255, VyResultError,
+                 "FEHLER: Der Archivname '%s' ist zu lang.\t\t\tVyArchive.Open", VyLogSafeName(pcVYAName).c_str());
     std::strcpy(copy, pcVYAName);
     return Open(copy);
 }
@@ -115,10 +109,8 @@ bool ReadExactly(VyFileHandle in, void* out, size_t count) {
 }  // namespace
 
 VyResult VyArchive::Open(char* pcVYAName) {
-    if (pcVYAName == nullptr || *pcVYAName == '\0') {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pcVYAName' weist auf Null.\t\t\tVyArchive.Open");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(pcVYAName == nullptr || *pcVYAName == '\0', VyResultError,
+                 "FEHLER: Der Pointer 'pcVYAName' weist auf Null.\t\t\tVyArchive.Open");
     VyFE_WriteLogEntry("INFO: Das Archiv '%s' wird geöffnet.\t\t\tVyArchive.Open", VyLogSafeName(pcVYAName).c_str());
     if (entries != nullptr || file != nullptr) {
         // reopening replaces whatever was open; pending changes are dropped
@@ -133,29 +125,23 @@ VyResult VyArchive::Open(char* pcVYAName) {
     listValid = false;
 
     VyFE_ValidePathSyntax(pcVYAName);
-    if (std::strlen(pcVYAName) > 255) {
-        VyFE_WriteLogEntry("FEHLER: Der Archivname '%s' ist zu lang.\t\t\tVyArchive.Open", VyLogSafeName(pcVYAName).c_str());
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(std::strlen(pcVYAName) > 255, VyResultError,
+                 "FEHLER: Der Archivname '%s' ist zu lang.\t\t\tVyArchive.Open", VyLogSafeName(pcVYAName).c_str());
     std::strcpy(path, pcVYAName);
     const size_t length = std::strlen(path);
     if (length > 1 && path[length - 1] == '\\') path[length - 1] = '\0';
 
     EnsureArchiveDirectory(path);
     // two programs may create a missing archive at once: the first one wins
-    if (!VyPlatform::PathExists(path) && PublishEmptyArchive(path, false) == VyResultError) {
-        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' kann nicht erstellt werden.\t\t\tVyArchive.Open", path);
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(!VyPlatform::PathExists(path) && PublishEmptyArchive(path, false) == VyResultError, VyResultError,
+                 "FEHLER: Die Datei '%s' kann nicht erstellt werden.\t\t\tVyArchive.Open", path);
     return OpenArchiveFile();
 }
 
 VyResult VyArchive::OpenArchiveFile() {
     file = VyPlatform::OpenStream(path, VyPlatform::OpenMode::Read);
-    if (file == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' kann nicht geöffnet werden.\t\t\tVyArchive.Open", path);
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(file == nullptr, VyResultError,
+                 "FEHLER: Die Datei '%s' kann nicht geöffnet werden.\t\t\tVyArchive.Open", path);
     VyPlatform::SeekStreamToEnd(file);
     uint64_t length = VyPlatform::TellStream(file);
     VyPlatform::SeekStream(file, 0);
@@ -190,48 +176,32 @@ VyResult VyArchive::ReplaceEmptyFile() {
     const bool stillEmpty = VyPlatform::IdentifyStream(locked, &identity) && identity.size == 0;
     const VyResult made = stillEmpty ? PublishEmptyArchive(path, true) : VyResultOk;
     VyPlatform::CloseStream(locked);
-    if (made != VyResultOk) {
-        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' kann nicht erstellt werden.\t\t\tVyArchive.Open", path);
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(made != VyResultOk, VyResultError,
+                 "FEHLER: Die Datei '%s' kann nicht erstellt werden.\t\t\tVyArchive.Open", path);
     return OpenArchiveFile();
 }
 
 VyResult VyArchive::ReadTableAndNames() {
     uint8_t headerBytes[VyArchiveHeaderSize];
-    if (!ReadExactly(file, headerBytes, sizeof headerBytes)) {
-        VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen des Headers.\t\t\tVyArchive.Open");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(!ReadExactly(file, headerBytes, sizeof headerBytes), VyResultError,
+                 "FEHLER: Fehler beim Lesen des Headers.\t\t\tVyArchive.Open");
     DecodeHeader(headerBytes, &header);
-    if (!HasValidMagic(header)) {
-        VyFE_WriteLogEntry("FEHLER: Die Datei ist keine gültige Archivdatei.\t\t\tVyArchive.Open");
-        return VyResultError;
-    }
-    if (header.tableSize == 0) {
-        VyFE_WriteLogEntry("FEHLER: Archiv konnte nicht geöffnet werden (Unbekannter Fehler).\t\t\tVyArchive.Open");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(!HasValidMagic(header), VyResultError,
+                 "FEHLER: Die Datei ist keine gültige Archivdatei.\t\t\tVyArchive.Open");
+    VYFE_FAIL_IF(header.tableSize == 0, VyResultError,
+                 "FEHLER: Archiv konnte nicht geöffnet werden (Unbekannter Fehler).\t\t\tVyArchive.Open");
     // never trust the header with an allocation larger than the file
-    if (header.tableSize > fileSize - VyArchiveHeaderSize) {
-        VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen des Headers.\t\t\tVyArchive.Open");
-        return VyResultError;
-    }
-    if (header.tableSize % VyArchiveEntrySize != 0) {
-        VyFE_WriteLogEntry("FEHLER: Das Archiv '%s' ist beschädigt (%s).\t\t\tVyArchive.Open", path,
-                           "Tabellengröße kein Vielfaches von 58");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(header.tableSize > fileSize - VyArchiveHeaderSize, VyResultError,
+                 "FEHLER: Fehler beim Lesen des Headers.\t\t\tVyArchive.Open");
+    VYFE_FAIL_IF(header.tableSize % VyArchiveEntrySize != 0, VyResultError,
+                 "FEHLER: Das Archiv '%s' ist beschädigt (%s).\t\t\tVyArchive.Open",
+                 path, "Tabellengröße kein Vielfaches von 58");
     std::vector<uint8_t> table(header.tableSize);
-    if (!ReadExactly(file, table.data(), table.size())) {
-        VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen des Headers.\t\t\tVyArchive.Open");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(!ReadExactly(file, table.data(), table.size()), VyResultError,
+                 "FEHLER: Fehler beim Lesen des Headers.\t\t\tVyArchive.Open");
     const uint32_t count = header.tableSize / VyArchiveEntrySize;
-    if (!EnsureCapacity(count)) {
-        VyFE_WriteLogEntry("FEHLER: Archiv konnte nicht geöffnet werden (Unbekannter Fehler).\t\t\tVyArchive.Open");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(!EnsureCapacity(count), VyResultError,
+                 "FEHLER: Archiv konnte nicht geöffnet werden (Unbekannter Fehler).\t\t\tVyArchive.Open");
     std::vector<uint32_t> nameLengths(count);
     uint64_t namesTotal = 0;
     for (uint32_t i = 0; i < count; ++i) {
@@ -241,30 +211,21 @@ VyResult VyArchive::ReadTableAndNames() {
 
     const uint64_t namesAvailable = fileSize - VyArchiveHeaderSize - header.tableSize;
     std::vector<char> names;
-    if (namesTotal > namesAvailable) {
-        VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen der Dateinamen.\t\t\tVyArchive.Open");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(namesTotal > namesAvailable, VyResultError,
+                 "FEHLER: Fehler beim Lesen der Dateinamen.\t\t\tVyArchive.Open");
     names.resize(namesTotal);
-    if (namesTotal != 0 && !ReadExactly(file, names.data(), names.size())) {
-        VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen der Dateinamen.\t\t\tVyArchive.Open");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(namesTotal != 0 && !ReadExactly(file, names.data(), names.size()), VyResultError,
+                 "FEHLER: Fehler beim Lesen der Dateinamen.\t\t\tVyArchive.Open");
     size_t at = 0;
     for (uint32_t i = 0; i < count; ++i) {
         if (nameLengths[i] == 0) continue;
         char* name = VyCopyText(names.data() + at, nameLengths[i]);
-        if (name == nullptr) {
-            VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen der Dateinamen.\t\t\tVyArchive.Open");
-            return VyResultError;
-        }
+        VYFE_FAIL_IF(name == nullptr, VyResultError, "FEHLER: Fehler beim Lesen der Dateinamen.\t\t\tVyArchive.Open");
         entries[i].name = name;
         at += nameLengths[i];
     }
 
-    if (const char* reason = ValidateTable(entries, count, fileSize, header.fileCount)) {
-        VyFE_WriteLogEntry("FEHLER: Das Archiv '%s' ist beschädigt (%s).\t\t\tVyArchive.Open", path, reason);
-        return VyResultError;
-    }
+    if (const char* reason = ValidateTable(entries, count, fileSize, header.fileCount))
+        VYFE_FAIL(VyResultError, "FEHLER: Das Archiv '%s' ist beschädigt (%s).\t\t\tVyArchive.Open", path, reason);
     return VyResultOk;
 }

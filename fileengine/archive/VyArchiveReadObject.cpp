@@ -6,6 +6,7 @@
 
 #include "fileengine/archive/VyArchiveTableSnapshot.h"
 #include "fileengine/archive/VyStoredContent.h"
+#include "fileengine/util/VyFailIf.h"
 #include "fileengine/util/VyLogSafeName.h"
 
 #include <cstdlib>
@@ -28,19 +29,13 @@ void LogEncryptedWithoutPassword() {
 unsigned VyArchive::GetFileData(VyArchiveDataHeader* entry, void** out, const char* password, bool verify) {
     if (out == nullptr) return 0;
     *out = nullptr;
-    if (entry == nullptr || IndexOf(entry) == VyArchiveNoEntry) {
-        VyFE_WriteLogEntry("FEHLER: Es wurde nicht angegeben, welche Datei gesucht werden soll.\t\t\tVyArchive.GetFileData");
-        return 0;
-    }
-    if (file == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Das Archiv ist nicht geöffnet. '%s' kann nicht geladen werden.\t\t\tVyArchive.GetFileData",
-                           entry->name ? entry->name : "");
-        return 0;
-    }
-    if (entry->IsDirectory()) {
-        VyFE_WriteLogEntry("FEHLER: Die angegebene Datei scheint ein Ordner zu sein.\t\t\tVyArchive.GetFileData");
-        return 0;
-    }
+    VYFE_FAIL_IF(entry == nullptr || IndexOf(entry) == VyArchiveNoEntry, 0,
+                 "FEHLER: Es wurde nicht angegeben, welche Datei gesucht werden soll.\t\t\tVyArchive.GetFileData");
+    VYFE_FAIL_IF(file == nullptr, 0,
+                 "FEHLER: Das Archiv ist nicht geöffnet. '%s' kann nicht geladen werden.\t\t\tVyArchive.GetFileData",
+                 entry->name ? entry->name : "");
+    VYFE_FAIL_IF(entry->IsDirectory(), 0,
+                 "FEHLER: Die angegebene Datei scheint ein Ordner zu sein.\t\t\tVyArchive.GetFileData");
     if ((entry->flags & VyFormatEncrypted) && password == nullptr) {
         LogEncryptedWithoutPassword();
         return 0;
@@ -54,11 +49,9 @@ unsigned VyArchive::GetFileData(VyArchiveDataHeader* entry, void** out, const ch
     }
 
     auto* stored = static_cast<uint8_t*>(std::malloc(entry->storedSize != 0 ? entry->storedSize : 1));
-    if (stored == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Es konnte kein Speicher der Größe '%d' reserviert werden.\t\t\tVyArchive.GetFileData",
-                           static_cast<int>(entry->storedSize));
-        return 0;
-    }
+    VYFE_FAIL_IF(stored == nullptr, 0,
+                 "FEHLER: Es konnte kein Speicher der Größe '%d' reserviert werden.\t\t\tVyArchive.GetFileData",
+                 static_cast<int>(entry->storedSize));
     if (entry->offset >= fileSize && batchFile == nullptr) {
         VyFE_WriteLogEntry("FEHLER: Das Objekt '%s' hat einen falschen Datenoffset.\t\t\tVyArchive.GetFileData",
                            entry->name ? entry->name : "");
@@ -84,24 +77,15 @@ unsigned VyArchive::GetFileData(VyArchiveDataHeader* entry, void** out, const ch
 unsigned VyArchive::GetFileData(const char* name, void** out, const char* password, bool verify) {
     if (out == nullptr) return 0;
     *out = nullptr;
-    if (name == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Objektname ist nicht definiert.\t\t\tVyArchive.GetFileData");
-        return 0;
-    }
-    if (entries == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Es wird versucht in einem nicht geöffnetem Archiv zu lesen.\t\t\tVyArchive.GetFileData");
-        return 0;
-    }
+    VYFE_FAIL_IF(name == nullptr, 0, "FEHLER: Der Objektname ist nicht definiert.\t\t\tVyArchive.GetFileData");
+    VYFE_FAIL_IF(entries == nullptr, 0,
+                 "FEHLER: Es wird versucht in einem nicht geöffnetem Archiv zu lesen.\t\t\tVyArchive.GetFileData");
     VyArchiveDataHeader* entry = *name != '\0' ? FindFile(name, true) : nullptr;
-    if (entry == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' konnte im Archiv nicht gefunden werden.\t\t\tVyArchive.GetFileData",
-                           VyLogSafeName(name).c_str());
-        return 0;
-    }
-    if (entry->IsDirectory()) {
-        VyFE_WriteLogEntry("FEHLER: Die angegebene Datei scheint ein Ordner zu sein.\t\t\tVyArchive.GetFileData");
-        return 0;
-    }
+    VYFE_FAIL_IF(entry == nullptr, 0,
+                 "FEHLER: Die Datei '%s' konnte im Archiv nicht gefunden werden.\t\t\tVyArchive.GetFileData",
+                 VyLogSafeName(name).c_str());
+    VYFE_FAIL_IF(entry->IsDirectory(), 0,
+                 "FEHLER: Die angegebene Datei scheint ein Ordner zu sein.\t\t\tVyArchive.GetFileData");
     if ((entry->flags & VyFormatEncrypted) && password == nullptr) {
         LogEncryptedWithoutPassword();
         return 0;
@@ -110,24 +94,17 @@ unsigned VyArchive::GetFileData(const char* name, void** out, const char* passwo
 }
 
 void* VyArchive::GetFileData(const char* name, unsigned size, const char* password, bool verify) {
-    if (name == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Objektname ist nicht definiert.\t\t\tVyArchive.GetFileData");
-        return nullptr;
-    }
-    if (entries == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Es wird versucht in einem nicht geöffnetem Archiv zu lesen.\t\t\tVyArchive.GetFileData");
-        return nullptr;
-    }
+    VYFE_FAIL_IF(name == nullptr, nullptr, "FEHLER: Der Objektname ist nicht definiert.\t\t\tVyArchive.GetFileData");
+    VYFE_FAIL_IF(entries == nullptr, nullptr,
+                 "FEHLER: Es wird versucht in einem nicht geöffnetem Archiv zu lesen.\t\t\tVyArchive.GetFileData");
     if (*name == '\0') return nullptr;
     const bool inBatch = batchFile != nullptr;
     VyArchiveTableSnapshot before(*this);
     auto undo = [&]() { before.Restore(*this); };
     VyArchiveDataHeader* entry = FindFile(name, false);
     if (entry == nullptr) return nullptr;
-    if (entry->IsDirectory()) {
-        VyFE_WriteLogEntry("FEHLER: Die angegebene Datei scheint ein Ordner zu sein.\t\t\tVyArchive.GetFileData");
-        return nullptr;
-    }
+    VYFE_FAIL_IF(entry->IsDirectory(), nullptr,
+                 "FEHLER: Die angegebene Datei scheint ein Ordner zu sein.\t\t\tVyArchive.GetFileData");
     if (entry->storedSize == 0 && size != 0) {
         void* zeros = std::calloc(size, 1);
         if (zeros == nullptr) {
@@ -169,26 +146,19 @@ void* VyArchive::GetFileData(const char* name, unsigned size, const char* passwo
 VyResult VyArchive::GetStoredData(VyArchiveDataHeader* entry, VyStoredObject* out) {
     if (out == nullptr) return VyResultError;
     *out = VyStoredObject{};
-    if (entry == nullptr || IndexOf(entry) == VyArchiveNoEntry || entry->IsDirectory() || file == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Es wurde nicht angegeben, welche Datei gesucht werden soll.\t\t\tVyArchive.GetStoredData");
-        return VyResultError;
-    }
-    if (entry->offset >= fileSize && batchFile == nullptr && entry->storedSize != 0) {
-        VyFE_WriteLogEntry("FEHLER: Das Objekt '%s' hat einen falschen Datenoffset.\t\t\tVyArchive.GetStoredData",
-                           entry->name ? entry->name : "");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(entry == nullptr || IndexOf(entry) == VyArchiveNoEntry || entry->IsDirectory() || file == nullptr, VyResultError,
+                 "FEHLER: Es wurde nicht angegeben, welche Datei gesucht werden soll.\t\t\tVyArchive.GetStoredData");
+    VYFE_FAIL_IF(entry->offset >= fileSize && batchFile == nullptr && entry->storedSize != 0, VyResultError,
+                 "FEHLER: Das Objekt '%s' hat einen falschen Datenoffset.\t\t\tVyArchive.GetStoredData",
+                 entry->name ? entry->name : "");
     auto* stored = static_cast<uint8_t*>(std::malloc(entry->storedSize != 0 ? entry->storedSize : 1));
-    if (stored == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Es konnte kein Speicher der Größe '%d' reserviert werden.\t\t\tVyArchive.GetStoredData",
-                           static_cast<int>(entry->storedSize));
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(stored == nullptr, VyResultError,
+                 "FEHLER: Es konnte kein Speicher der Größe '%d' reserviert werden.\t\t\tVyArchive.GetStoredData",
+                 static_cast<int>(entry->storedSize));
     if (!ReadStoredBytes(entry->offset, entry->storedSize, stored)) {
         std::free(stored);
-        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' ist beschädigt worden!\t\t\tVyArchive.GetStoredData",
-                           entry->name ? entry->name : "");
-        return VyResultError;
+        VYFE_FAIL(VyResultError, "FEHLER: Die Datei '%s' ist beschädigt worden!\t\t\tVyArchive.GetStoredData",
+                  entry->name ? entry->name : "");
     }
     out->data = stored;
     out->storedSize = entry->storedSize;

@@ -8,6 +8,7 @@
 
 #include "fileengine/archive/VyArchiveFormat.h"
 #include "fileengine/platform/VyPlatform.h"
+#include "fileengine/util/VyFailIf.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -154,14 +155,9 @@ VyResult VyArchive::RewriteArchive(const VyInsertFileToArchive* insert) {
         ReleaseUnlessKept(locked, lockFile);
         return VyResultError;
     };
-    if (!ok) {
-        VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyArchive.RewriteArchive");
-        return abandon();
-    }
-    if (!VyPlatform::RenameFile(temporary.c_str(), target.c_str())) {
-        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' kann nicht ersetzt werden.\t\t\tVyArchive.RewriteArchive", path);
-        return abandon();
-    }
+    VYFE_FAIL_IF(!ok, abandon(), "FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyArchive.RewriteArchive");
+    VYFE_FAIL_IF(!VyPlatform::RenameFile(temporary.c_str(), target.c_str()), abandon(),
+                 "FEHLER: Die Datei '%s' kann nicht ersetzt werden.\t\t\tVyArchive.RewriteArchive", path);
     VyPlatform::SyncParentDirectory(target.c_str());
 
     if (batchFile != nullptr) VyPlatform::CloseStream(batchFile);

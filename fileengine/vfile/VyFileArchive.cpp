@@ -7,20 +7,17 @@
 #include <VyFileEngine/VyFileUtils.h>
 
 #include "fileengine/platform/VyPlatform.h"
+#include "fileengine/util/VyFailIf.h"
 #include "fileengine/util/VyText.h"
 
 #include <cstdlib>
 #include <cstring>
 
 VyResult VyFile::OpenVYAObject(char* pcVYAFileName, char* pcObjectName, char* password) {
-    if (pcVYAFileName == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Das Handle 'pcVYAFileName' weist auf Null.\t\t\tVyFile.OpenVYAObject");
-        return VyResultError;
-    }
-    if (pcObjectName == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Das Handle 'pcObjectName' weist auf Null.\t\t\tVyFile.OpenVYAObject");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(pcVYAFileName == nullptr, VyResultError,
+                 "FEHLER: Das Handle 'pcVYAFileName' weist auf Null.\t\t\tVyFile.OpenVYAObject");
+    VYFE_FAIL_IF(pcObjectName == nullptr, VyResultError,
+                 "FEHLER: Das Handle 'pcObjectName' weist auf Null.\t\t\tVyFile.OpenVYAObject");
     m_mode |= VyFileModeArchive;
     m_writeFill = 0;
     VyArchiveManager& manager = VyArchiveManager::Instance();
@@ -118,10 +115,8 @@ bool ArchivedObjectExists(char* archivePath, char* object) {
 }  // namespace
 
 VYFE_API bool VyFE_FileExists(char* path) {
-    if (path == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Pionter pcFilenname zeigt auf Null.\t\t\tVyFileUtils.VyFileExists");
-        return false;
-    }
+    VYFE_FAIL_IF(path == nullptr, false,
+                 "FEHLER: Der Pionter pcFilenname zeigt auf Null.\t\t\tVyFileUtils.VyFileExists");
     char* object = nullptr;
     char* password = nullptr;
     VyFE_ExtractFilesetthings(path, &object, &password);

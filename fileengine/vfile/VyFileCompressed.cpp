@@ -11,6 +11,7 @@
 #include "fileengine/archive/VyArchiveFormat.h"
 #include "fileengine/archive/VyStoredContent.h"
 #include "fileengine/platform/VyPlatform.h"
+#include "fileengine/util/VyFailIf.h"
 #include "fileengine/util/VyLogSafeName.h"
 #include "fileengine/util/VyText.h"
 
@@ -60,10 +61,8 @@ uint16_t HeaderFormat(unsigned short format, bool coded) {
 void ShowDamaged() { VyFE_MessageBox("Die Datei ist beschädigt worden!", "Katastrophe", VyMessageBoxOk); }
 
 bool CopyName(const char* name, char work[256]) {
-    if (std::strlen(name) > 255) {
-        VyFE_WriteLogEntry("FEHLER: Der Name '%s' ist zu lang.\t\t\tVyFile.OpenFile", VyLogSafeName(name).c_str());
-        return false;
-    }
+    VYFE_FAIL_IF(std::strlen(name) > 255, false, "FEHLER: Der Name '%s' ist zu lang.\t\t\tVyFile.OpenFile",
+                 VyLogSafeName(name).c_str());
     std::strcpy(work, name);
     VyFE_ValidePathSyntax(work);
     return true;
@@ -84,10 +83,7 @@ bool WriteTarget(const char* path, const void* headerBytes, uint32_t headerSize,
 }  // namespace
 
 VyResult VyFile::OpenCompressedFile(const char* name, bool verify) {
-    if (name == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer pcFileName zeigt auf Null.\t\t\tVyFile.OpenFile");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(name == nullptr, VyResultError, "FEHLER: Der Pointer pcFileName zeigt auf Null.\t\t\tVyFile.OpenFile");
     char work[256];
     if (!CopyName(name, work)) return VyResultError;
     StartOpening(VyFileModeDisk);
@@ -170,10 +166,7 @@ VyResult VyFile::OpenCompressedFile(const char* name, bool verify) {
 }
 
 VyResult VyFile::CloseFile(const char* target, unsigned short format) {
-    if (target == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Es wurde keine Zieldatei angegeben.\t\t\tVyFile.CloseFile");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(target == nullptr, VyResultError, "FEHLER: Es wurde keine Zieldatei angegeben.\t\t\tVyFile.CloseFile");
     char work[256];
     if (!CopyName(target, work)) return VyResultError;
     char* object = nullptr;
@@ -218,9 +211,7 @@ VyResult VyFile::CloseFile(const char* target, unsigned short format) {
         }
     }
     const VyResult closed = CloseFile();
-    if (!written) {
-        VyFE_WriteLogEntry("FEHLER: Die Zieldatei '%s' kann nicht geschrieben werden.\t\t\tVyFile.CloseFile", work);
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(!written, VyResultError,
+                 "FEHLER: Die Zieldatei '%s' kann nicht geschrieben werden.\t\t\tVyFile.CloseFile", work);
     return closed;
 }
