@@ -3,6 +3,7 @@
 
 #include "fileengine/platform/VyPlatform.h"
 #include "fileengine/util/VyFailIf.h"
+#include "fileengine/util/VyLogMessages.h"
 
 #include <cstring>
 
@@ -39,8 +40,7 @@ uint32_t VyArchiveManager::GetRefCount(const VyArchive* archive) const {
 VyArchive* VyArchiveManager::OpenArchive(const char* pcFileName) {
     VYFE_FAIL_IF(pcFileName == nullptr || *pcFileName == '\0', nullptr,
                  "FEHLER: Der Pointer 'pcFileName' zeigt auf Null.\t\t\tVyArchiveManager.OpenArchive");
-    VYFE_FAIL_IF(std::strlen(pcFileName) > 255, nullptr,
-                 "FEHLER: Fehler beim Öffnen des Archives '%s'.\t\t\tVyArchiveManager.OpenArchive", "");
+    VYFE_FAIL_IF(std::strlen(pcFileName) > 255, nullptr, vyfe::msg::kArchiveNotOpened, "");
     char name[256];
     std::strcpy(name, pcFileName);
     VyFE_ValidePathSyntax(name);
@@ -58,8 +58,7 @@ VyArchive* VyArchiveManager::OpenArchive(const char* pcFileName) {
     unsigned slot = 0;
     while (refCount[slot] != 0) ++slot;
     VyFE_WriteLogEntry("INFO: Lade neues Archiv '%s'.\t\t\tVyArchiveManager.OpenArchive", name);
-    VYFE_FAIL_IF(archives[slot].Open(name) != VyResultOk, nullptr,
-                 "FEHLER: Fehler beim Öffnen des Archives '%s'.\t\t\tVyArchiveManager.OpenArchive", name);
+    VYFE_FAIL_IF(archives[slot].Open(name) != VyResultOk, nullptr, vyfe::msg::kArchiveNotOpened, name);
     ++openCount;
     refCount[slot] = 1;
     return &archives[slot];

@@ -8,6 +8,7 @@
 #include "fileengine/archive/VyArchiveValidation.h"
 #include "fileengine/platform/VyPlatform.h"
 #include "fileengine/util/VyFailIf.h"
+#include "fileengine/util/VyLogMessages.h"
 #include "fileengine/util/VyLogSafeName.h"
 #include "fileengine/util/VyText.h"
 
@@ -30,8 +31,7 @@ VyResult PublishEmptyArchive(const char* name, bool replace) {
     const std::string target = VyPlatform::ResolveLinks(name);
     std::string temporary;
     VyFileHandle out = VyPlatform::CreateUniqueFile(target.c_str(), ".tmp", 0666, &temporary);
-    VYFE_FAIL_IF(out == nullptr, VyResultError,
-                 "FEHLER: Die Archivdatei kann nicht erstellt werden.\t\t\tVyFile.VyCreateVYA");
+    VYFE_FAIL_IF(out == nullptr, VyResultError, vyfe::msg::kArchiveNotCreated);
     uint8_t image[kNewArchiveSize];
     BuildNewArchiveImage(image);
     const bool written = VyPlatform::WriteStream(out, image, sizeof image) == sizeof image;
@@ -44,7 +44,7 @@ VyResult PublishEmptyArchive(const char* name, bool replace) {
     if (!published) {
         VyPlatform::DeleteFile(temporary.c_str());
         if (existed) return VyResultAlready;
-        VYFE_FAIL(VyResultError, "FEHLER: Die Archivdatei kann nicht erstellt werden.\t\t\tVyFile.VyCreateVYA");
+        VYFE_FAIL(VyResultError, vyfe::msg::kArchiveNotCreated);
     }
     VyPlatform::SyncParentDirectory(target.c_str());
     VyFE_WriteLogEntry("INFO: Das neue Archiv '%s' wurde erzeugt.\t\t\tVyFile.VyFE_CreateVYA", VyLogSafeName(name).c_str());
@@ -84,8 +84,8 @@ void VyArchive::ReleaseTable() {
 VyResult VyArchive::Open(const char* pcVYAName) {
     if (pcVYAName == nullptr || *pcVYAName == '\0') return Open(static_cast<char*>(nullptr));
     char copy[256];
-    VYFE_FAIL_IF(std::strlen(pcVYAName) > 255, VyResultError,
-                 "FEHLER: Der Archivname '%s' ist zu lang.\t\t\tVyArchive.Open", VyLogSafeName(pcVYAName).c_str());
+    VYFE_FAIL_IF(std::strlen(pcVYAName) > 255, VyResultError, vyfe::msg::kArchiveNameTooLong,
+                 VyLogSafeName(pcVYAName).c_str());
     std::strcpy(copy, pcVYAName);
     return Open(copy);
 }
@@ -125,8 +125,8 @@ VyResult VyArchive::Open(char* pcVYAName) {
     listValid = false;
 
     VyFE_ValidePathSyntax(pcVYAName);
-    VYFE_FAIL_IF(std::strlen(pcVYAName) > 255, VyResultError,
-                 "FEHLER: Der Archivname '%s' ist zu lang.\t\t\tVyArchive.Open", VyLogSafeName(pcVYAName).c_str());
+    VYFE_FAIL_IF(std::strlen(pcVYAName) > 255, VyResultError, vyfe::msg::kArchiveNameTooLong,
+                 VyLogSafeName(pcVYAName).c_str());
     std::strcpy(path, pcVYAName);
     const size_t length = std::strlen(path);
     if (length > 1 && path[length - 1] == '\\') path[length - 1] = '\0';
@@ -134,7 +134,7 @@ VyResult VyArchive::Open(char* pcVYAName) {
     EnsureArchiveDirectory(path);
     // two programs may create a missing archive at once: the first one wins
     VYFE_FAIL_IF(!VyPlatform::PathExists(path) && PublishEmptyArchive(path, false) == VyResultError, VyResultError,
-                 "FEHLER: Die Datei '%s' kann nicht erstellt werden.\t\t\tVyArchive.Open", path);
+                 vyfe::msg::kArchiveFileNotCreated, path);
     return OpenArchiveFile();
 }
 
@@ -147,7 +147,7 @@ VyResult VyArchive::OpenArchiveFile() {
     VyPlatform::SeekStream(file, 0);
     if (length == 0) return ReplaceEmptyFile();
     if (length > 0xFFFFFFFFull) {
-        VyFE_WriteLogEntry("FEHLER: Die Datei ist keine gültige Archivdatei.\t\t\tVyArchive.Open");
+        VyFE_WriteLogEntry(vyfe::msg::kNoArchiveFile);
         VyPlatform::CloseStream(file);
         file = nullptr;
         return VyResultError;
@@ -176,32 +176,24 @@ VyResult VyArchive::ReplaceEmptyFile() {
     const bool stillEmpty = VyPlatform::IdentifyStream(locked, &identity) && identity.size == 0;
     const VyResult made = stillEmpty ? PublishEmptyArchive(path, true) : VyResultOk;
     VyPlatform::CloseStream(locked);
-    VYFE_FAIL_IF(made != VyResultOk, VyResultError,
-                 "FEHLER: Die Datei '%s' kann nicht erstellt werden.\t\t\tVyArchive.Open", path);
+    VYFE_FAIL_IF(made != VyResultOk, VyResultError, vyfe::msg::kArchiveFileNotCreated, path);
     return OpenArchiveFile();
 }
 
 VyResult VyArchive::ReadTableAndNames() {
     uint8_t headerBytes[VyArchiveHeaderSize];
-    VYFE_FAIL_IF(!ReadExactly(file, headerBytes, sizeof headerBytes), VyResultError,
-                 "FEHLER: Fehler beim Lesen des Headers.\t\t\tVyArchive.Open");
+    VYFE_FAIL_IF(!ReadExactly(file, headerBytes, sizeof headerBytes), VyResultError, vyfe::msg::kHeaderNotRead);
     DecodeHeader(headerBytes, &header);
-    VYFE_FAIL_IF(!HasValidMagic(header), VyResultError,
-                 "FEHLER: Die Datei ist keine gültige Archivdatei.\t\t\tVyArchive.Open");
-    VYFE_FAIL_IF(header.tableSize == 0, VyResultError,
-                 "FEHLER: Archiv konnte nicht geöffnet werden (Unbekannter Fehler).\t\t\tVyArchive.Open");
+    VYFE_FAIL_IF(!HasValidMagic(header), VyResultError, vyfe::msg::kNoArchiveFile);
+    VYFE_FAIL_IF(header.tableSize == 0, VyResultError, vyfe::msg::kArchiveUnknownError);
     // never trust the header with an allocation larger than the file
-    VYFE_FAIL_IF(header.tableSize > fileSize - VyArchiveHeaderSize, VyResultError,
-                 "FEHLER: Fehler beim Lesen des Headers.\t\t\tVyArchive.Open");
-    VYFE_FAIL_IF(header.tableSize % VyArchiveEntrySize != 0, VyResultError,
-                 "FEHLER: Das Archiv '%s' ist beschädigt (%s).\t\t\tVyArchive.Open",
+    VYFE_FAIL_IF(header.tableSize > fileSize - VyArchiveHeaderSize, VyResultError, vyfe::msg::kHeaderNotRead);
+    VYFE_FAIL_IF(header.tableSize % VyArchiveEntrySize != 0, VyResultError, vyfe::msg::kArchiveDamaged,
                  path, "Tabellengröße kein Vielfaches von 58");
     std::vector<uint8_t> table(header.tableSize);
-    VYFE_FAIL_IF(!ReadExactly(file, table.data(), table.size()), VyResultError,
-                 "FEHLER: Fehler beim Lesen des Headers.\t\t\tVyArchive.Open");
+    VYFE_FAIL_IF(!ReadExactly(file, table.data(), table.size()), VyResultError, vyfe::msg::kHeaderNotRead);
     const uint32_t count = header.tableSize / VyArchiveEntrySize;
-    VYFE_FAIL_IF(!EnsureCapacity(count), VyResultError,
-                 "FEHLER: Archiv konnte nicht geöffnet werden (Unbekannter Fehler).\t\t\tVyArchive.Open");
+    VYFE_FAIL_IF(!EnsureCapacity(count), VyResultError, vyfe::msg::kArchiveUnknownError);
     std::vector<uint32_t> nameLengths(count);
     uint64_t namesTotal = 0;
     for (uint32_t i = 0; i < count; ++i) {
@@ -211,21 +203,20 @@ VyResult VyArchive::ReadTableAndNames() {
 
     const uint64_t namesAvailable = fileSize - VyArchiveHeaderSize - header.tableSize;
     std::vector<char> names;
-    VYFE_FAIL_IF(namesTotal > namesAvailable, VyResultError,
-                 "FEHLER: Fehler beim Lesen der Dateinamen.\t\t\tVyArchive.Open");
+    VYFE_FAIL_IF(namesTotal > namesAvailable, VyResultError, vyfe::msg::kNamesNotRead);
     names.resize(namesTotal);
     VYFE_FAIL_IF(namesTotal != 0 && !ReadExactly(file, names.data(), names.size()), VyResultError,
-                 "FEHLER: Fehler beim Lesen der Dateinamen.\t\t\tVyArchive.Open");
+                 vyfe::msg::kNamesNotRead);
     size_t at = 0;
     for (uint32_t i = 0; i < count; ++i) {
         if (nameLengths[i] == 0) continue;
         char* name = VyCopyText(names.data() + at, nameLengths[i]);
-        VYFE_FAIL_IF(name == nullptr, VyResultError, "FEHLER: Fehler beim Lesen der Dateinamen.\t\t\tVyArchive.Open");
+        VYFE_FAIL_IF(name == nullptr, VyResultError, vyfe::msg::kNamesNotRead);
         entries[i].name = name;
         at += nameLengths[i];
     }
 
     if (const char* reason = ValidateTable(entries, count, fileSize, header.fileCount))
-        VYFE_FAIL(VyResultError, "FEHLER: Das Archiv '%s' ist beschädigt (%s).\t\t\tVyArchive.Open", path, reason);
+        VYFE_FAIL(VyResultError, vyfe::msg::kArchiveDamaged, path, reason);
     return VyResultOk;
 }

@@ -9,6 +9,7 @@
 #include "fileengine/archive/VyArchiveFormat.h"
 #include "fileengine/platform/VyPlatform.h"
 #include "fileengine/util/VyFailIf.h"
+#include "fileengine/util/VyLogMessages.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -105,7 +106,7 @@ VyResult VyArchive::RewriteArchive(const VyInsertFileToArchive* insert) {
         position += entries[i].storedSize;
     }
     if (position > 0xFFFFFFFFull) {
-        VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyArchive.RewriteArchive");
+        VyFE_WriteLogEntry(vyfe::msg::kWriteFailedInRewrite);
         ReleaseUnlessKept(locked, lockFile);
         return VyResultError;
     }
@@ -155,7 +156,7 @@ VyResult VyArchive::RewriteArchive(const VyInsertFileToArchive* insert) {
         ReleaseUnlessKept(locked, lockFile);
         return VyResultError;
     };
-    VYFE_FAIL_IF(!ok, abandon(), "FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyArchive.RewriteArchive");
+    VYFE_FAIL_IF(!ok, abandon(), vyfe::msg::kWriteFailedInRewrite);
     VYFE_FAIL_IF(!VyPlatform::RenameFile(temporary.c_str(), target.c_str()), abandon(),
                  "FEHLER: Die Datei '%s' kann nicht ersetzt werden.\t\t\tVyArchive.RewriteArchive", path);
     VyPlatform::SyncParentDirectory(target.c_str());

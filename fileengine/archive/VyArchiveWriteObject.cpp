@@ -9,6 +9,7 @@
 #include "fileengine/archive/VyArchiveTableSnapshot.h"
 #include "fileengine/archive/VyStoredContent.h"
 #include "fileengine/util/VyFailIf.h"
+#include "fileengine/util/VyLogMessages.h"
 #include "fileengine/util/VyLogSafeName.h"
 
 #include <cstdlib>
@@ -30,13 +31,11 @@ VyResult VyArchive::StoreWithoutBatch(uint32_t index, const void* data) {
 
 VyResult VyArchive::WriteFile(const char* pcObjectName, const char* password, const void* pFile, unsigned size,
                               unsigned short format) {
-    VYFE_FAIL_IF(pcObjectName == nullptr, VyResultError,
-                 "FEHLER: Der Pointer 'pcObjectName' zeigt auf Null.\t\t\tVyArchive.WriteFile");
+    VYFE_FAIL_IF(pcObjectName == nullptr, VyResultError, vyfe::msg::kNullObjectName);
     VYFE_FAIL_IF(pFile == nullptr, VyResultError,
                  "FEHLER: Der Pointer 'pFile' zeigt auf Null.\t\t\tVyArchive.WriteFile");
-    VYFE_FAIL_IF(entries == nullptr, VyResultError,
-                 "FEHLER: Das Archiv wurde nicht geöffnet.\t\t\tVyArchive.WriteFile");
-    VyFE_WriteLogEntry("INFO: Die Datei '%s' [%u] wird in das Archiv '%s' geschrieben.\t\t\tVyArchive.WriteFile",
+    VYFE_FAIL_IF(entries == nullptr, VyResultError, vyfe::msg::kWriteToClosedArchive);
+    VyFE_WriteLogEntry(vyfe::msg::kWritingObject,
                        VyLogSafeName(pcObjectName).c_str(), static_cast<unsigned>(format), path);
 
     StoredContent stored;
@@ -81,16 +80,16 @@ VyResult VyArchive::StoreObject(const char* name, const uint8_t* bytes, uint32_t
 
 VyResult VyArchive::WriteStoredFile(const char* pcObjectName, VyStoredObject* object, bool keepTime) {
     if (pcObjectName == nullptr || object == nullptr || (object->data == nullptr && object->storedSize != 0)) {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pcObjectName' zeigt auf Null.\t\t\tVyArchive.WriteFile");
+        VyFE_WriteLogEntry(vyfe::msg::kNullObjectName);
         VyFE_ReleaseStoredObject(object);
         return VyResultError;
     }
     if (entries == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Das Archiv wurde nicht geöffnet.\t\t\tVyArchive.WriteFile");
+        VyFE_WriteLogEntry(vyfe::msg::kWriteToClosedArchive);
         VyFE_ReleaseStoredObject(object);
         return VyResultError;
     }
-    VyFE_WriteLogEntry("INFO: Die Datei '%s' [%u] wird in das Archiv '%s' geschrieben.\t\t\tVyArchive.WriteFile",
+    VyFE_WriteLogEntry(vyfe::msg::kWritingObject,
                        VyLogSafeName(pcObjectName).c_str(), static_cast<unsigned>(object->flags), path);
     const VyResult result = StoreObject(pcObjectName, object->data, object->storedSize, object->flags,
                                         object->decodedSize, object->checksum, keepTime);

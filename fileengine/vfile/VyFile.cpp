@@ -7,6 +7,7 @@
 #include "fileengine/platform/VyPlatform.h"
 #include "fileengine/util/VyByteOrder.h"
 #include "fileengine/util/VyFailIf.h"
+#include "fileengine/util/VyLogMessages.h"
 #include "fileengine/util/VyLogSafeName.h"
 #include "fileengine/util/VyText.h"
 
@@ -43,8 +44,7 @@ VyFile::~VyFile() { CloseFile(); }
 // ---- Opening by name -------------------------------------------------------
 
 VyResult VyFile::OpenFile(const char* pcFileName, unsigned mode) {
-    VYFE_FAIL_IF(pcFileName == nullptr, VyResultError,
-                 "FEHLER: Der Pointer pcFileName zeigt auf Null.\t\t\tVyFile.OpenFile");
+    VYFE_FAIL_IF(pcFileName == nullptr, VyResultError, vyfe::msg::kNullFileName);
     const VyLogSafeName shownName(pcFileName);
     VYFE_FAIL_IF(std::strlen(pcFileName) > VyFileMaxNameLength, VyResultError,
                  "FEHLER: Der Dateiname '%s' ist zu lang (maximal 255 Zeichen).\t\t\tVyFile.OpenFile",
@@ -59,13 +59,11 @@ VyResult VyFile::OpenFile(const char* pcFileName, unsigned mode) {
     char* password = nullptr;
     VyFE_ExtractFilesetthings(work, &object, &password);
     if (object == nullptr) {
-        VyFE_WriteLogEntry("INFO: Die Datei '%s' wird geöffnet.", shownName.c_str());
+        VyFE_WriteLogEntry(vyfe::msg::kOpeningFile, shownName.c_str());
         const VyResult result = OpenRawFile(work);
-        VYFE_FAIL_IF(result != VyResultOk, result,
-                     "FEHLER: Die Datei %s kann nicht als 'rohe' Datei geöffnet werden.\t\t\tVyFile.OpenFile",
-                     shownName.c_str());
+        VYFE_FAIL_IF(result != VyResultOk, result, vyfe::msg::kNotOpenableRaw, shownName.c_str());
     } else {
-        VyFE_WriteLogEntry("INFO: Die Datei '%s' wird aus einem Archiv gelesen.\t\t\tVyFile.OpenFile",
+        VyFE_WriteLogEntry(vyfe::msg::kOpeningFromArchive,
                            shownName.c_str());
         const VyResult result = OpenVYAObject(work, object, password);
         VYFE_FAIL_IF(result != VyResultOk, result,
@@ -233,7 +231,7 @@ VyResult VyFile::Seek(int offset, VyVFileSeekOrigin origin) {
     }
     const std::uint64_t end = WindowEnd(m_start, m_size);
     if (m_cursor < m_start || m_cursor > end) {
-        VyFE_WriteLogEntry("FEHLER: Der Dateicursor hat einen ungültigen Wert (%d/%d-%d).\t\t\tVyFile.Seek",
+        VyFE_WriteLogEntry(vyfe::msg::kBadCursor,
                            static_cast<int>(m_cursor), static_cast<int>(m_start), static_cast<int>(end));
         m_cursor = static_cast<std::uint32_t>(end);
         return VyResultError;
@@ -243,7 +241,7 @@ VyResult VyFile::Seek(int offset, VyVFileSeekOrigin origin) {
 
 VyResult VyFile::Write(const void* pIn, int count) {
     VYFE_FAIL_IF(pIn == nullptr, VyResultError, "FEHLER: Der Pointer 'pIn' weist auf Null.\t\t\tVyFile.Write");
-    VYFE_FAIL_IF(count < 1, VyResultError, "FEHLER: Die angegebene Größe '%i' ist ungültig.\t\t\tVyFile.Write", count);
+    VYFE_FAIL_IF(count < 1, VyResultError, vyfe::msg::kBadWriteSize, count);
     const unsigned char* bytes = static_cast<const unsigned char*>(pIn);
     if ((m_mode & VyFileModeDisk) && !IsMemoryUsed()) {
         VYFE_FAIL_IF(m_mode & VyFileModeRead, VyResultError,
@@ -260,8 +258,7 @@ VyResult VyFile::WriteToDisk(const unsigned char* pIn, unsigned count) {
     VyFileHandle handle = static_cast<VyFileHandle>(m_data);
     if (m_writeBuffer == nullptr) {
         // No buffer (it could not be allocated): write through.
-        VYFE_FAIL_IF(VyPlatform::WriteStream(handle, pIn, count) != count, VyResultError,
-                     "FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyFile.Write");
+        VYFE_FAIL_IF(VyPlatform::WriteStream(handle, pIn, count) != count, VyResultError, vyfe::msg::kWriteFailed);
         return VyResultOk;
     }
     while (count > 0) {
@@ -284,7 +281,7 @@ VyResult VyFile::FlushWriteBuffer() {
     const bool written = VyPlatform::WriteStream(handle, m_writeBuffer, m_writeFill) == m_writeFill &&
                          VyPlatform::FlushStream(handle);
     m_writeFill = 0;
-    VYFE_FAIL_IF(!written, VyResultError, "FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyFile.Write");
+    VYFE_FAIL_IF(!written, VyResultError, vyfe::msg::kWriteFailed);
     return VyResultOk;
 }
 
@@ -292,8 +289,7 @@ VyResult VyFile::WriteToMemory(const unsigned char* pIn, unsigned count) {
     VYFE_FAIL_IF(m_data == nullptr, VyResultError,
                  "FEHLER: Speicherbereich zum Schreiben ist nicht definiert.\t\t\tVyFile.Write");
     const std::uint64_t end = static_cast<std::uint64_t>(m_cursor) + count;
-    VYFE_FAIL_IF(end > UINT32_MAX, VyResultError, "FEHLER: Die angegebene Größe '%i' ist ungültig.\t\t\tVyFile.Write",
-                 static_cast<int>(count));
+    VYFE_FAIL_IF(end > UINT32_MAX, VyResultError, vyfe::msg::kBadWriteSize, static_cast<int>(count));
     if (end > WindowEnd(m_start, m_size) && GrowMemory(static_cast<std::uint32_t>(end)) != VyResultOk)
         return VyResultError;
     std::memcpy(static_cast<unsigned char*>(m_data) + m_cursor, pIn, count);
@@ -351,7 +347,7 @@ VyResult VyFile::GetChunk(unsigned id, void* pOut, bool restoreCursor) {
         }
         const std::uint64_t next = static_cast<std::uint64_t>(m_cursor) + header.size;
         if (next > end) {
-            VyFE_WriteLogEntry("FEHLER: Der Dateicursor hat einen ungültigen Wert (%d/%d-%d).\t\t\tVyFile.Seek",
+            VyFE_WriteLogEntry(vyfe::msg::kBadCursor,
                                static_cast<int>(next), static_cast<int>(m_start), static_cast<int>(end));
             m_cursor = static_cast<std::uint32_t>(end);
         } else {
@@ -450,7 +446,7 @@ VyResult VyFile::CloseFile() {
             const bool written = VyPlatform::SeekStream(m_writeBack, 0) &&
                                  VyPlatform::WriteStream(m_writeBack, m_data, m_size) == m_size;
             if (!VyPlatform::CloseStream(m_writeBack) || !written) {
-                VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyFile.CloseFile");
+                VyFE_WriteLogEntry(vyfe::msg::kWriteFailedAtClose);
                 result = VyResultError;
             }
             m_writeBack = nullptr;

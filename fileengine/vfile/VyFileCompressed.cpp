@@ -12,6 +12,7 @@
 #include "fileengine/archive/VyStoredContent.h"
 #include "fileengine/platform/VyPlatform.h"
 #include "fileengine/util/VyFailIf.h"
+#include "fileengine/util/VyLogMessages.h"
 #include "fileengine/util/VyLogSafeName.h"
 #include "fileengine/util/VyText.h"
 
@@ -83,7 +84,7 @@ bool WriteTarget(const char* path, const void* headerBytes, uint32_t headerSize,
 }  // namespace
 
 VyResult VyFile::OpenCompressedFile(const char* name, bool verify) {
-    VYFE_FAIL_IF(name == nullptr, VyResultError, "FEHLER: Der Pointer pcFileName zeigt auf Null.\t\t\tVyFile.OpenFile");
+    VYFE_FAIL_IF(name == nullptr, VyResultError, vyfe::msg::kNullFileName);
     char work[256];
     if (!CopyName(name, work)) return VyResultError;
     StartOpening(VyFileModeDisk);
@@ -93,14 +94,14 @@ VyResult VyFile::OpenCompressedFile(const char* name, bool verify) {
     VyFE_ExtractFilesetthings(work, &object, &password);
     const VyLogSafeName shownName(name);
     if (object != nullptr) {
-        VyFE_WriteLogEntry("INFO: Die Datei '%s' wird aus einem Archiv gelesen.\t\t\tVyFile.OpenFile", shownName.c_str());
+        VyFE_WriteLogEntry(vyfe::msg::kOpeningFromArchive, shownName.c_str());
         m_mode = VyFileModeDisk | VyFileModeRead;
         const VyResult result = OpenVYAObject(work, object, password);
         if (result == VyResultOk && m_data == nullptr) return VyResultError;
         return result;
     }
 
-    VyFE_WriteLogEntry("INFO: Die Datei '%s' wird geöffnet.", shownName.c_str());
+    VyFE_WriteLogEntry(vyfe::msg::kOpeningFile, shownName.c_str());
     uint8_t headerBytes[kCompressedHeaderSize];
     CompressedHeader header{};
     uint64_t length = 0;
@@ -117,7 +118,7 @@ VyResult VyFile::OpenCompressedFile(const char* name, bool verify) {
         m_mode = VyFileModeDisk | VyFileModeRead;
         const VyResult result = OpenRawFile(work);
         if (result != VyResultOk)
-            VyFE_WriteLogEntry("FEHLER: Die Datei %s kann nicht als 'rohe' Datei geöffnet werden.\t\t\tVyFile.OpenFile",
+            VyFE_WriteLogEntry(vyfe::msg::kNotOpenableRaw,
                                shownName.c_str());
         return result;
     }
