@@ -20,8 +20,31 @@ void ReportDamagedObject(const char* name) {
     VyFE_MessageBox("Die Datei ist beschädigt worden!", "Katastrophe", VyMessageBoxOk);
 }
 
-void LogEncryptedWithoutPassword() {
-    VyFE_WriteLogEntry("FEHLER: Eine verschlüsselte Datei kann nicht ohne Passwort gelesen werden.\t\t\tVyArchive.GetFileData");
+// The first checks of the readers that start from a name: a name is given
+// and the archive's table has been read.
+bool NameAndTableGiven(const char* name, bool tableRead) {
+    VYFE_FAIL_IF(name == nullptr, false, "FEHLER: Der Objektname ist nicht definiert.\t\t\tVyArchive.GetFileData");
+    VYFE_FAIL_IF(!tableRead, false,
+                 "FEHLER: Es wird versucht in einem nicht geöffnetem Archiv zu lesen.\t\t\tVyArchive.GetFileData");
+    return true;
+}
+
+// A directory has no content to hand out.
+bool NotADirectory(const VyArchiveDataHeader& entry) {
+    VYFE_FAIL_IF(entry.IsDirectory(), false,
+                 "FEHLER: Die angegebene Datei scheint ein Ordner zu sein.\t\t\tVyArchive.GetFileData");
+    return true;
+}
+
+// An encrypted object is read only with a password.
+bool PasswordIfEncrypted(const VyArchiveDataHeader& entry, const char* password) {
+    VYFE_FAIL_IF((entry.flags & VyFormatEncrypted) && password == nullptr, false,
+                 "FEHLER: Eine verschlüsselte Datei kann nicht ohne Passwort gelesen werden.\t\t\tVyArchive.GetFileData");
+    return true;
+}
+
+bool Readable(const VyArchiveDataHeader& entry, const char* password) {
+    return NotADirectory(entry) && PasswordIfEncrypted(entry, password);
 }
 
 }  // namespace
@@ -34,12 +57,7 @@ unsigned VyArchive::GetFileData(VyArchiveDataHeader* entry, void** out, const ch
     VYFE_FAIL_IF(file == nullptr, 0,
                  "FEHLER: Das Archiv ist nicht geöffnet. '%s' kann nicht geladen werden.\t\t\tVyArchive.GetFileData",
                  entry->name ? entry->name : "");
-    VYFE_FAIL_IF(entry->IsDirectory(), 0,
-                 "FEHLER: Die angegebene Datei scheint ein Ordner zu sein.\t\t\tVyArchive.GetFileData");
-    if ((entry->flags & VyFormatEncrypted) && password == nullptr) {
-        LogEncryptedWithoutPassword();
-        return 0;
-    }
+    if (!Readable(*entry, password)) return 0;
     VyFE_WriteLogEntry("INFO: Daten von '%s' werden geladen.\t\t\tVyArchive.GetFileData", entry->name ? entry->name : "");
     // An empty object has no content to hand out. Stored bytes that decode to
     // nothing are impossible (no coder codes empty content), so they mean damage.
@@ -77,34 +95,24 @@ unsigned VyArchive::GetFileData(VyArchiveDataHeader* entry, void** out, const ch
 unsigned VyArchive::GetFileData(const char* name, void** out, const char* password, bool verify) {
     if (out == nullptr) return 0;
     *out = nullptr;
-    VYFE_FAIL_IF(name == nullptr, 0, "FEHLER: Der Objektname ist nicht definiert.\t\t\tVyArchive.GetFileData");
-    VYFE_FAIL_IF(entries == nullptr, 0,
-                 "FEHLER: Es wird versucht in einem nicht geöffnetem Archiv zu lesen.\t\t\tVyArchive.GetFileData");
+    if (!NameAndTableGiven(name, entries != nullptr)) return 0;
     VyArchiveDataHeader* entry = *name != '\0' ? FindFile(name, true) : nullptr;
     VYFE_FAIL_IF(entry == nullptr, 0,
                  "FEHLER: Die Datei '%s' konnte im Archiv nicht gefunden werden.\t\t\tVyArchive.GetFileData",
                  VyLogSafeName(name).c_str());
-    VYFE_FAIL_IF(entry->IsDirectory(), 0,
-                 "FEHLER: Die angegebene Datei scheint ein Ordner zu sein.\t\t\tVyArchive.GetFileData");
-    if ((entry->flags & VyFormatEncrypted) && password == nullptr) {
-        LogEncryptedWithoutPassword();
-        return 0;
-    }
+    if (!Readable(*entry, password)) return 0;
     return GetFileData(entry, out, password, verify);
 }
 
 void* VyArchive::GetFileData(const char* name, unsigned size, const char* password, bool verify) {
-    VYFE_FAIL_IF(name == nullptr, nullptr, "FEHLER: Der Objektname ist nicht definiert.\t\t\tVyArchive.GetFileData");
-    VYFE_FAIL_IF(entries == nullptr, nullptr,
-                 "FEHLER: Es wird versucht in einem nicht geöffnetem Archiv zu lesen.\t\t\tVyArchive.GetFileData");
+    if (!NameAndTableGiven(name, entries != nullptr)) return nullptr;
     if (*name == '\0') return nullptr;
     const bool inBatch = batchFile != nullptr;
     VyArchiveTableSnapshot before(*this);
     auto undo = [&]() { before.Restore(*this); };
     VyArchiveDataHeader* entry = FindFile(name, false);
     if (entry == nullptr) return nullptr;
-    VYFE_FAIL_IF(entry->IsDirectory(), nullptr,
-                 "FEHLER: Die angegebene Datei scheint ein Ordner zu sein.\t\t\tVyArchive.GetFileData");
+    if (!NotADirectory(*entry)) return nullptr;
     if (entry->storedSize == 0 && size != 0) {
         void* zeros = std::calloc(size, 1);
         if (zeros == nullptr) {
@@ -134,10 +142,7 @@ void* VyArchive::GetFileData(const char* name, unsigned size, const char* passwo
         }
         return zeros;
     }
-    if ((entry->flags & VyFormatEncrypted) && password == nullptr) {
-        LogEncryptedWithoutPassword();
-        return nullptr;
-    }
+    if (!PasswordIfEncrypted(*entry, password)) return nullptr;
     void* content = nullptr;
     GetFileData(entry, &content, password, verify);
     return content;
