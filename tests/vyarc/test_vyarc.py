@@ -668,6 +668,28 @@ class SafeExtractionTest(VyarcCase):
         self.assertIn(b"link", result.stderr)
         self.assertEqual(os.listdir(outside), [])
 
+    def test_things_in_the_way_are_refused_and_the_rest_is_extracted(self):
+        for name, data in (("a/sub/f.txt", b"below a file"), ("a/g.txt", b"becomes a file"),
+                           ("b/deep/er/h.txt", b"elsewhere")):
+            write(self.path("src", name), data)
+        archive = self.path("w.vya")
+        run("create", archive, "a", "b", cwd=self.path("src"), check=0)
+        target = self.path("target")
+        write(os.path.join(target, "a", "sub"), b"a file where a directory goes")
+        os.makedirs(os.path.join(target, "a", "g.txt", "inside"))
+        for force in (False, True):
+            with self.subTest(force=force):
+                shutil.rmtree(os.path.join(target, "b"), ignore_errors=True)
+                result = run("extract", archive, "-C", target, *(["--force"] if force else []))
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(b"sub: exists and is not a directory", result.stderr)
+                expected = b"g.txt: is a directory" if force else b"g.txt: already exists"
+                self.assertIn(expected, result.stderr)
+                self.assertEqual(read(os.path.join(target, "a", "sub")), b"a file where a directory goes")
+                self.assertEqual(os.listdir(os.path.join(target, "a", "g.txt")), ["inside"])
+                self.assertEqual(read(os.path.join(target, "b", "deep", "er", "h.txt")), b"elsewhere")
+                self.assertEqual(os.stat(os.path.join(target, "b", "deep", "er", "h.txt")).st_mtime, OLD_TIME)
+
     def test_force_never_writes_through_a_link_to_an_outside_file(self):
         write(self.path("src", "f.txt"), b"from the archive")
         archive = self.path("l.vya")

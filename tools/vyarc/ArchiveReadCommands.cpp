@@ -12,10 +12,17 @@
 #include "ToolErrors.h"
 #include "UnixAttributes.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <unordered_set>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -86,7 +93,13 @@ std::uint64_t CountObjects(const std::vector<EntryInfo>& entries) {
     return count;
 }
 
-void ExtractOne(ObjectPrefetcher& reader, const EntryInfo& entry, const fs::path& target,
+#if !defined(_WIN32)
+using FileDirectory = ParentDirectory;
+#else
+using FileDirectory = std::filesystem::path;
+#endif
+
+void ExtractOne(ObjectPrefetcher& reader, const EntryInfo& entry, FileDirectory& directory,
                 std::unordered_set<std::string>& verifiedDirectories, ExtractionFinish& finish,
                 CommandContext& context) {
     ObjectPathCheck check = CheckObjectPath(entry.libraryPath);
@@ -103,28 +116,42 @@ void ExtractOne(ObjectPrefetcher& reader, const EntryInfo& entry, const fs::path
                         std::string(static_cast<const char*>(content.Data()), content.size));
         return;
     }
-    std::vector<std::string> parents(check.components.begin(), check.components.end() - 1);
-    CreateDirectoriesBelow(target, parents, verifiedDirectories);
-    fs::path file = target;
-    for (const std::string& component : check.components) file /= fs::path(component);
+    fs::file_time_type modified{};
+    const bool timed = IsValidFileDate(entry.writeTime);
+    if (timed) modified = FromFileDate(entry.writeTime);
+#if !defined(_WIN32)
+    directory.Enter(check.components, verifiedDirectories);
+    const std::string& name = check.components.back();
+    auto shown = [&] { return (directory.Shown() / fs::path(name)).string(); };
     // only --force looks at what is there: otherwise the exclusive creation
     // refuses whatever took the name
+    if (context.options.force) {
+        struct stat info {};
+        if (fstatat(directory.Descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISDIR(info.st_mode)) throw CommandFailure(shown() + ": is a directory");
+            // --force replaces an existing file or link by a new file: its
+            // name is removed first, so nothing is ever written through a
+            // link, hard links to files outside the target included.
+            if (unlinkat(directory.Descriptor(), name.c_str(), 0) != 0 && errno != ENOENT)
+                throw CommandFailure(shown() + ": cannot replace (" + SystemReason(errno) + ")");
+        }
+    }
+    // The file is always created exclusively: whatever took the name
+    // meanwhile makes the open fail, with nothing between check and creation.
+    WriteFileAt(directory.Descriptor(), name, shown, content.Data(), content.size, timed ? &modified : nullptr,
+                finish.FilePermissions(entry));
+#else
+    std::vector<std::string> parents(check.components.begin(), check.components.end() - 1);
+    CreateDirectoriesBelow(directory, parents, verifiedDirectories);
+    fs::path file = directory;
+    for (const std::string& component : check.components) file /= fs::path(component);
     std::error_code error;
     const fs::file_status status = context.options.force ? fs::symlink_status(file, error) : fs::file_status{};
     if (context.options.force && fs::is_directory(status)) throw CommandFailure(file.string() + ": is a directory");
-    // --force replaces an existing file or link by a new file: its name is
-    // removed first, so nothing is ever written through a link, hard links
-    // to files outside the target included.
     if (context.options.force && fs::exists(status) && !fs::remove(file, error) && error)
         throw CommandFailure(file.string() + ": cannot replace (" + error.message() + ")");
-    // The file is always created exclusively: whatever took the name
-    // meanwhile makes the open fail, with nothing between check and creation.
-    if (IsValidFileDate(entry.writeTime)) {
-        const fs::file_time_type modified = FromFileDate(entry.writeTime);
-        WriteFileInPlace(file, content.Data(), content.size, &modified, finish.FilePermissions(entry));
-    } else {
-        WriteFileInPlace(file, content.Data(), content.size, nullptr, finish.FilePermissions(entry));
-    }
+    WriteFileInPlace(file, content.Data(), content.size, timed ? &modified : nullptr, finish.FilePermissions(entry));
+#endif
 }
 
 }  // namespace
@@ -157,11 +184,12 @@ int RunExtract(CommandContext& context) {
     std::unordered_set<std::string> verifiedDirectories;
     ExtractionFinish finish(target, options, entries);
     {
+        FileDirectory directory(target);
         ProgressBar progress("extracting", CountObjects(entries), TotalDecoded(entries), options.quiet);
         ObjectPrefetcher reader(session, entries, context.passwords, WorkerThreads(options));
         for (const EntryInfo& entry : entries) {
             try {
-                ExtractOne(reader, entry, target, verifiedDirectories, finish, context);
+                ExtractOne(reader, entry, directory, verifiedDirectories, finish, context);
             } catch (const CommandFailure& failure) {
                 progress.Clear();
                 ReportError(failure.what());
