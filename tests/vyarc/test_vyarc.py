@@ -986,6 +986,20 @@ class NamesTest(VyarcCase):
         self.assertIn(b"c" * 300, result.stderr)
         self.assertEqual(sorted(os.listdir(self.path("out"))), [first])
 
+    def test_listing_puts_each_directory_right_before_what_it_holds(self):
+        # names that sort around '/' byte by byte: ' ', '!', '-' and '.' come
+        # before it, digits and letters after
+        archive = self.path("order.vya")
+        craft_archive(archive, [("ab", [("c", b"1")]), ("a0", [("q", b"2")]), ("a.txt", b"3"),
+                                ("a", [("z", b"4"), ("x", [("y", b"5")]), ("x!", b"6")]),
+                                ("a-b", b"7"), ("a!", b"8"), ("a b", b"9"), ("Z", b"10")])
+        self.assertEqual(self.listing(archive),
+                         ["Z", "a b", "a!", "a-b", "a.txt", "a/", "a/x!", "a/x/", "a/x/y", "a/z",
+                          "a0/", "a0/q", "ab/", "ab/c"])
+        run("extract", archive, "-C", self.path("out"), check=0)
+        self.assertEqual(read(self.path("out", "a", "x", "y")), b"5")
+        self.assertEqual(read(self.path("out", "a", "x!")), b"6")
+
     def test_colons_are_ordinary_characters(self):
         files = {"a:b.txt": b"colon inside", "C:/drive.txt": b"looks like a drive", "x/y:": b"colon last"}
         self.make_tree(self.path("src"), files)

@@ -2,6 +2,7 @@
 #include "ArchiveSession.h"
 #include "Commands.h"
 #include "ExtractPath.h"
+#include "ExtractWriter.h"
 #include "FileIo.h"
 #include "FileTimes.h"
 #include "MessageBoxHandler.h"
@@ -12,17 +13,12 @@
 #include "ToolErrors.h"
 #include "UnixAttributes.h"
 
-#include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <unordered_set>
-
-#if !defined(_WIN32)
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -57,7 +53,7 @@ void PrintLongListing(const std::vector<EntryInfo>& entries) {
 
 // Entries named by the operands (all when there are none); reports names
 // that match nothing.
-std::vector<EntryInfo> SelectOperands(const std::vector<EntryInfo>& all, const std::vector<std::string>& operands,
+std::vector<EntryInfo> SelectOperands(std::vector<EntryInfo> all, const std::vector<std::string>& operands,
                                       bool& allFound) {
     allFound = true;
     if (operands.empty()) return all;
@@ -93,20 +89,14 @@ std::uint64_t CountObjects(const std::vector<EntryInfo>& entries) {
     return count;
 }
 
-#if !defined(_WIN32)
-using FileDirectory = ParentDirectory;
-#else
-using FileDirectory = std::filesystem::path;
-#endif
-
-void ExtractOne(ObjectPrefetcher& reader, const EntryInfo& entry, FileDirectory& directory,
-                std::unordered_set<std::string>& verifiedDirectories, ExtractionFinish& finish,
-                CommandContext& context) {
+// What extracting an entry needs written, if anything: directories and links
+// are noted for the end. Throws CommandFailure.
+std::optional<FileToWrite> PrepareOne(ObjectPrefetcher& reader, const EntryInfo& entry, ExtractionFinish& finish) {
     ObjectPathCheck check = CheckObjectPath(entry.libraryPath);
     if (!check.safe) throw CommandFailure(entry.path + ": refused (" + check.reason + ")");
     if (entry.directory) {
         finish.NoteDirectory(entry, std::move(check.components));
-        return;
+        return std::nullopt;
     }
     // read before any directory is made for it: an object that cannot be
     // read (a wrong password) leaves no empty directories behind
@@ -114,44 +104,15 @@ void ExtractOne(ObjectPrefetcher& reader, const EntryInfo& entry, FileDirectory&
     if (IsLinkMode(entry.mode)) {
         finish.NoteLink(entry, std::move(check.components),
                         std::string(static_cast<const char*>(content.Data()), content.size));
-        return;
+        return std::nullopt;
     }
-    fs::file_time_type modified{};
-    const bool timed = IsValidFileDate(entry.writeTime);
-    if (timed) modified = FromFileDate(entry.writeTime);
-#if !defined(_WIN32)
-    directory.Enter(check.components, verifiedDirectories);
-    const std::string& name = check.components.back();
-    auto shown = [&] { return (directory.Shown() / fs::path(name)).string(); };
-    // only --force looks at what is there: otherwise the exclusive creation
-    // refuses whatever took the name
-    if (context.options.force) {
-        struct stat info {};
-        if (fstatat(directory.Descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-            if (S_ISDIR(info.st_mode)) throw CommandFailure(shown() + ": is a directory");
-            // --force replaces an existing file or link by a new file: its
-            // name is removed first, so nothing is ever written through a
-            // link, hard links to files outside the target included.
-            if (unlinkat(directory.Descriptor(), name.c_str(), 0) != 0 && errno != ENOENT)
-                throw CommandFailure(shown() + ": cannot replace (" + SystemReason(errno) + ")");
-        }
-    }
-    // The file is always created exclusively: whatever took the name
-    // meanwhile makes the open fail, with nothing between check and creation.
-    WriteFileAt(directory.Descriptor(), name, shown, content.Data(), content.size, timed ? &modified : nullptr,
-                finish.FilePermissions(entry));
-#else
-    std::vector<std::string> parents(check.components.begin(), check.components.end() - 1);
-    CreateDirectoriesBelow(directory, parents, verifiedDirectories);
-    fs::path file = directory;
-    for (const std::string& component : check.components) file /= fs::path(component);
-    std::error_code error;
-    const fs::file_status status = context.options.force ? fs::symlink_status(file, error) : fs::file_status{};
-    if (context.options.force && fs::is_directory(status)) throw CommandFailure(file.string() + ": is a directory");
-    if (context.options.force && fs::exists(status) && !fs::remove(file, error) && error)
-        throw CommandFailure(file.string() + ": cannot replace (" + error.message() + ")");
-    WriteFileInPlace(file, content.Data(), content.size, timed ? &modified : nullptr, finish.FilePermissions(entry));
-#endif
+    FileToWrite file;
+    file.components = std::move(check.components);
+    file.content = std::move(content);
+    file.timed = IsValidFileDate(entry.writeTime);
+    if (file.timed) file.modified = FromFileDate(entry.writeTime);
+    file.permissions = finish.FilePermissions(entry);
+    return file;
 }
 
 }  // namespace
@@ -184,19 +145,33 @@ int RunExtract(CommandContext& context) {
     std::unordered_set<std::string> verifiedDirectories;
     ExtractionFinish finish(target, options, entries);
     {
-        FileDirectory directory(target);
         ProgressBar progress("extracting", CountObjects(entries), TotalDecoded(entries), options.quiet);
         ObjectPrefetcher reader(session, entries, context.passwords, WorkerThreads(options));
+        // outcomes come back in entry order, from the writer
+        ExtractWriter writer(target, options.force, verifiedDirectories, WorkerThreads(options) > 1,
+                             [&](const EntryInfo& entry, std::exception_ptr failure) {
+                                 try {
+                                     if (failure) std::rethrow_exception(failure);
+                                 } catch (const CommandFailure& reported) {
+                                     progress.Clear();
+                                     ReportError(reported.what());
+                                     complete = false;
+                                 }
+                                 progress.Advance(entry.directory ? 0 : 1, entry.directory ? 0 : entry.decodedSize);
+                             });
         for (const EntryInfo& entry : entries) {
             try {
-                ExtractOne(reader, entry, directory, verifiedDirectories, finish, context);
-            } catch (const CommandFailure& failure) {
-                progress.Clear();
-                ReportError(failure.what());
-                complete = false;
+                std::optional<FileToWrite> file = PrepareOne(reader, entry, finish);
+                if (file) {
+                    writer.Write(entry, std::move(*file));
+                    continue;
+                }
+                writer.Settled(entry, nullptr);
+            } catch (const CommandFailure&) {
+                writer.Settled(entry, std::current_exception());
             }
-            progress.Advance(entry.directory ? 0 : 1, entry.directory ? 0 : entry.decodedSize);
         }
+        writer.Finish();
     }
     complete = finish.Finish(verifiedDirectories) && complete;
     return complete ? ExitOk : ExitFailure;
@@ -226,8 +201,8 @@ int RunTest(CommandContext& context) {
     const bool canDecrypt = context.passwords.Available();
     std::uint64_t locked = 0;
     ProgressBar progress("testing", CountObjects(entries), TotalDecoded(entries), options.quiet);
-    ObjectPrefetcher reader(session, canDecrypt ? entries : WithoutEncrypted(entries), context.passwords,
-                            WorkerThreads(options));
+    const std::vector<EntryInfo> plain = canDecrypt ? std::vector<EntryInfo>() : WithoutEncrypted(entries);
+    ObjectPrefetcher reader(session, canDecrypt ? entries : plain, context.passwords, WorkerThreads(options));
     for (const EntryInfo& entry : entries) {
         if (!entry.directory) {
             ++files;
