@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -91,25 +92,6 @@ private:
     std::string parentPath_;
     bool parentComplete_ = false;
 };
-
-// Compares the listed paths (DisplayPath) of two entries without making
-// them: a listed path is the entry's path, with a '/' after a directory's.
-int CompareListed(const EntryInfo& a, const EntryInfo& b) {
-    const std::size_t common = std::min(a.path.size(), b.path.size());
-    const int order = a.path.compare(0, common, b.path, 0, common);
-    if (order != 0) return order;
-    // one path starts the other: the rest decides, each with its '/'
-    auto at = [](const EntryInfo& entry, std::size_t i) -> int {
-        if (i < entry.path.size()) return static_cast<unsigned char>(entry.path[i]);
-        return entry.directory && i == entry.path.size() ? '/' : -1;
-    };
-    for (std::size_t i = common;; ++i) {
-        const int x = at(a, i);
-        const int y = at(b, i);
-        if (x != y) return x < y ? -1 : 1;
-        if (x < 0) return 0;
-    }
-}
 
 }  // namespace
 
@@ -243,12 +225,22 @@ std::vector<EntryInfo> ArchiveSession::Entries() {
         info.mode = archive_->GetAttributes(entry);
         list.push_back(std::move(info));
     }
-    // Sorted as listed: a directory right before what it holds.
+    // Sorted as listed: a directory right before what it holds. The listed
+    // paths are laid out once, one after another, and compared there.
+    std::string listed;
+    std::vector<std::size_t> starts(list.size() + 1);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        starts[i] = listed.size();
+        listed += list[i].path;
+        if (list[i].directory) listed += '/';
+    }
+    starts[list.size()] = listed.size();
+    auto listedPath = [&](std::size_t i) { return std::string_view(listed).substr(starts[i], starts[i + 1] - starts[i]); };
     std::vector<std::size_t> order(list.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const int listed = CompareListed(list[a], list[b]);
-        return listed != 0 ? listed < 0 : a < b;
+        const int compared = listedPath(a).compare(listedPath(b));
+        return compared != 0 ? compared < 0 : a < b;
     });
     std::vector<EntryInfo> sorted;
     sorted.reserve(list.size());

@@ -87,11 +87,17 @@ ObjectPrefetcher::ObjectPrefetcher(ArchiveSession& session, const std::vector<En
 ObjectPrefetcher::~ObjectPrefetcher() = default;
 
 // The stored bytes of the next entries are read here, on the archive's
-// thread, as far ahead as the workers may run.
+// thread, as far ahead as the workers may run. Small objects are decoded
+// right here as they are submitted: at the start, a long run of them would
+// only delay the first result, so they may run ahead by kSmallAhead more
+// than have been taken.
 void ObjectPrefetcher::SubmitAhead() {
+    constexpr std::size_t kSmallAhead = 16;
     while (submitted_ < entries_.size() &&
            pending_->ahead.Allows(pending_->pipeline.InFlight(), entries_[submitted_]->storedSize)) {
-        const EntryInfo& entry = *entries_[submitted_++];
+        const EntryInfo& entry = *entries_[submitted_];
+        if (WorkAhead::Small(entry.decodedSize) && submitted_ - taken_ >= kSmallAhead + taken_) break;
+        ++submitted_;
         pending_->ahead.Add(entry.storedSize);
         try {
             pending_->pipeline.Submit(ReadStoredItem(session_, entry, passwords_), WorkAhead::Small(entry.decodedSize));
