@@ -17,6 +17,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <unordered_set>
 
@@ -89,6 +90,32 @@ std::uint64_t CountObjects(const std::vector<EntryInfo>& entries) {
     return count;
 }
 
+// Whether no file of `entries` has the name of another file or of a
+// directory above another entry (only a crafted archive has such names).
+bool FileNamesApart(const std::vector<EntryInfo>& entries) {
+    std::unordered_set<std::string_view> directories;
+    std::string_view lastParent;
+    for (const EntryInfo& entry : entries) {
+        const std::size_t end = entry.path.rfind('/');
+        const std::string_view parent =
+            end == std::string::npos ? std::string_view() : std::string_view(entry.path).substr(0, end);
+        if (parent == lastParent) continue;
+        for (std::size_t cut = entry.path.find('/'); cut != std::string::npos; cut = entry.path.find('/', cut + 1))
+            directories.insert(std::string_view(entry.path).substr(0, cut));
+        lastParent = parent;
+    }
+    const EntryInfo* previous = nullptr;
+    for (const EntryInfo& entry : entries) {
+        if (!entry.directory && !IsLinkMode(entry.mode)) {
+            if (directories.count(entry.path) != 0) return false;
+            // equal paths are listed next to each other
+            if (previous != nullptr && !previous->directory && previous->path == entry.path) return false;
+        }
+        previous = &entry;
+    }
+    return true;
+}
+
 // What extracting an entry needs written, if anything: directories and links
 // are noted for the end. Throws CommandFailure.
 std::optional<FileToWrite> PrepareOne(ObjectPrefetcher& reader, const EntryInfo& entry, ExtractionFinish& finish) {
@@ -149,6 +176,7 @@ int RunExtract(CommandContext& context) {
         ObjectPrefetcher reader(session, entries, context.passwords, WorkerThreads(options));
         // outcomes come back in entry order, from the writer
         ExtractWriter writer(target, options.force, verifiedDirectories, WorkerThreads(options) > 1,
+                             [&] { return FileNamesApart(entries); },
                              [&](const EntryInfo& entry, std::exception_ptr failure) {
                                  try {
                                      if (failure) std::rethrow_exception(failure);

@@ -39,10 +39,11 @@ struct ExtractWriter::Directory {};
 #endif
 
 ExtractWriter::ExtractWriter(fs::path target, bool force, std::unordered_set<std::string>& verified, bool ownThread,
-                             Report report)
+                             std::function<bool()> apart, Report report)
     : target_(std::move(target)),
       force_(force),
       verified_(verified),
+      apart_(std::move(apart)),
       report_(std::move(report)),
       directory_(new Directory(target_)),
       filling_(ownThread ? new Batch : nullptr) {}
@@ -57,13 +58,16 @@ ExtractWriter::~ExtractWriter() {
     thread_.join();
 }
 
-void ExtractWriter::WriteOne(Item& item) {
+void ExtractWriter::WriteOne(Item& item, Directory& directoryOfThread) {
     try {
         FileToWrite& file = item.file;
         const fs::file_time_type* modified = file.timed ? &file.modified : nullptr;
 #if !defined(_WIN32)
-        ParentDirectory& directory = directory_->parent;
-        directory.Enter(file.components, verified_);
+        ParentDirectory& directory = directoryOfThread.parent;
+        {
+            std::lock_guard<std::mutex> hold(verifiedLock_);
+            directory.Enter(file.components, verified_);
+        }
         const std::string& name = file.components.back();
         auto shown = [&] { return (directory.Shown() / fs::path(name)).string(); };
         // only --force looks at what is there: otherwise the exclusive
@@ -119,7 +123,7 @@ void ExtractWriter::Settled(const EntryInfo& entry, std::exception_ptr failure) 
 void ExtractWriter::Add(Item item) {
     if (filling_ == nullptr) {
         // one thread: written and reported at once
-        if (item.write) WriteOne(item);
+        if (item.write) WriteOne(item, *directory_);
         report_(*item.entry, item.failure);
         return;
     }
@@ -141,9 +145,23 @@ void ExtractWriter::Hand(bool all) {
     if (!thread_.joinable() && all) {
         // everything fitted in one batch: not worth a thread
         for (Item& item : batch->items)
-            if (item.write) WriteOne(item);
+            if (item.write) WriteOne(item, *directory_);
         ReportBatch(*batch);
         return;
+    }
+    // With two batches waiting for the writer, the caller writes this one
+    // itself rather than wait.
+    bool behind = false;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        behind = queued_.size() - next_ >= 2;
+    }
+    if (behind && MayWriteAlongside()) {
+        batch->taken = true;
+        if (callerDirectory_ == nullptr) callerDirectory_.reset(new Directory(target_));
+        for (Item& item : batch->items)
+            if (item.write) WriteOne(item, *callerDirectory_);
+        batch->done = true;
     }
     if (!thread_.joinable()) thread_ = std::thread([this] { Serve(); });
     {
@@ -160,10 +178,15 @@ void ExtractWriter::Hand(bool all) {
             if (queued_.empty() || !queued_.front()->done) return;
             front = std::move(queued_.front());
             queued_.pop_front();
-            --next_;
+            if (next_ > 0) --next_;  // else one the caller wrote, not yet passed by the writer
         }
         ReportBatch(*front);
     }
+}
+
+bool ExtractWriter::MayWriteAlongside() {
+    if (alongside_ < 0) alongside_ = apart_ && apart_() ? 1 : 0;
+    return alongside_ == 1;
 }
 
 void ExtractWriter::Finish() {
@@ -183,9 +206,11 @@ void ExtractWriter::Serve() {
         wake_.wait(hold, [this] { return stopping_ || next_ < queued_.size(); });
         if (stopping_) return;  // what is still queued is dropped
         Batch& batch = *queued_[next_++];
+        if (batch.taken) continue;
+        batch.taken = true;
         hold.unlock();
         for (Item& item : batch.items)
-            if (item.write) WriteOne(item);
+            if (item.write) WriteOne(item, *directory_);
         hold.lock();
         batch.done = true;
         written_.notify_one();

@@ -2,7 +2,9 @@
 // Writing extracted files in archive order, on a thread of its own when the
 // command may use several: creating, writing and closing many small files is
 // mostly system time, which then runs beside the reading and decoding of the
-// next objects. Outcomes come back in the order the entries were handed in,
+// next objects. When the writer falls behind, the caller writes a batch
+// itself instead of waiting, provided no two files can compete for a name
+// (see `apart`). Outcomes come back in the order the entries were handed in,
 // so messages and progress read as if everything ran on one thread.
 #include "ArchiveSession.h"
 #include "ObjectReader.h"
@@ -39,8 +41,12 @@ public:
     // Makes the directories of the files as CreateDirectoriesBelow does,
     // adding them to `verified`, which only the writer touches until Finish
     // returns. Files are written on a thread of their own when `ownThread`.
+    // `apart` tells (asked once, when the writer first falls behind) whether
+    // no file's name is that of another file or of a directory above one:
+    // only then may two batches be written at the same time, since the
+    // outcome can then not depend on which comes first.
     ExtractWriter(std::filesystem::path target, bool force, std::unordered_set<std::string>& verified,
-                  bool ownThread, Report report);
+                  bool ownThread, std::function<bool()> apart, Report report);
     // Stops without writing what is still queued (after a failure that ends
     // the command).
     ~ExtractWriter();
@@ -66,21 +72,27 @@ private:
     struct Batch {
         std::vector<Item> items;
         std::uint64_t bytes = 0;
+        bool taken = false;  // by the writer, or written by the caller itself
         bool done = false;
     };
+    struct Directory;
 
-    void WriteOne(Item& item);
+    void WriteOne(Item& item, Directory& directory);
     void Add(Item item);
     void Hand(bool all);
+    bool MayWriteAlongside();
     void ReportBatch(Batch& batch);
     void Serve();
 
     std::filesystem::path target_;
     bool force_;
     std::unordered_set<std::string>& verified_;
+    std::function<bool()> apart_;
+    int alongside_ = -1;  // what apart_ said: -1 not asked yet
     Report report_;
-    struct Directory;
-    std::unique_ptr<Directory> directory_;
+    std::unique_ptr<Directory> directory_;        // the writer's
+    std::unique_ptr<Directory> callerDirectory_;  // the caller's, when it writes a batch itself
+    std::mutex verifiedLock_;  // verified_ while both write
 
     std::unique_ptr<Batch> filling_;
     std::mutex lock_;
