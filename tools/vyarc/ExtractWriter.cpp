@@ -35,7 +35,9 @@ struct ExtractWriter::Directory {
     ParentDirectory parent;
 };
 #else
-struct ExtractWriter::Directory {};
+struct ExtractWriter::Directory {
+    explicit Directory(const fs::path&) {}
+};
 #endif
 
 ExtractWriter::ExtractWriter(fs::path target, bool force, std::unordered_set<std::string>& verified, bool ownThread,
@@ -89,8 +91,12 @@ void ExtractWriter::WriteOne(Item& item, Directory& directoryOfThread) {
         WriteFileAt(directory.Descriptor(), name, shown, file.content.Data(), file.content.size, modified,
                     file.permissions);
 #else
+        (void)directoryOfThread;
         std::vector<std::string> parents(file.components.begin(), file.components.end() - 1);
-        CreateDirectoriesBelow(target_, parents, verified_);
+        {
+            std::lock_guard<std::mutex> hold(verifiedLock_);
+            CreateDirectoriesBelow(target_, parents, verified_);
+        }
         fs::path path = target_;
         for (const std::string& component : file.components) path /= fs::path(component);
         std::error_code error;
