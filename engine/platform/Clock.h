@@ -17,4 +17,4 @@ std::int64_t CalendarTimeSeconds();
 // sleeping process keeps counting).
 int MillisecondClock();
 
-} // namespace VyE::Platform
+}  // namespace VyE::Platform

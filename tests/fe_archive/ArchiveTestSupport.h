@@ -182,7 +182,8 @@ inline Bytes BuildRawArchive(const std::vector<RawEntry>& rows, uint32_t fileCou
         e.right = rows[i].right;
         e.offset = rows[i].offset;
         e.decodedSize = rows[i].decodedSize;
-        EncodeEntry(e, static_cast<uint32_t>(rows[i].name.size()), out.data() + VyArchiveHeaderSize + i * VyArchiveEntrySize);
+        EncodeEntry(e, static_cast<uint32_t>(rows[i].name.size()),
+                    out.data() + VyArchiveHeaderSize + i * VyArchiveEntrySize);
     }
     for (const RawEntry& row : rows) out.insert(out.end(), row.name.begin(), row.name.end());
     out.insert(out.end(), data.begin(), data.end());

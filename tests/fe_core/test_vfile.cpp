@@ -353,8 +353,8 @@ std::size_t OpenDescriptors() {
 // handle opened for plain writing is closed like any other.
 TEST_F(VirtualFile, CopyingKeepsNoHandleWithoutAWriteBack) {
     const std::size_t before = OpenDescriptors();
-    for (unsigned mode : {VyFileModeWrite | VyFileModeReadWrite | VyFileModeCopy,
-                          VyFileModeWrite | VyFileModeReadWrite}) {
+    for (unsigned mode :
+         {VyFileModeWrite | VyFileModeReadWrite | VyFileModeCopy, VyFileModeWrite | VyFileModeReadWrite}) {
         VyFile file;
         ASSERT_EQ(file.OpenFile("handles.bin", mode), VyResultOk);
         file.CopyToMemory();

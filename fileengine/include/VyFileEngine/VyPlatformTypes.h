@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #if defined(_WIN32)
-#  include <windows.h>
+#include <windows.h>
 #else
 // Handle of a loaded module (the executable or a shared library); its value is
 // the module's load address. A null handle means the executable.
