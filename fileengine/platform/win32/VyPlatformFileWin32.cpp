@@ -372,6 +372,12 @@ CreateDirectoryResult CreateDirectoryTree(const char* path) {
     if (path == nullptr || *path == '\0' || !IsAbsolutePath(path)) return CreateDirectoryResult::BadPathName;
     const std::string library(path);
     if (library.size() >= 32767) return CreateDirectoryResult::NameTooLong;
+    // no component may be longer than 255 characters
+    for (std::size_t start = 0, end; start < library.size(); start = end + 1) {
+        end = library.find_first_of("\\/", start);
+        if (end == std::string::npos) end = library.size();
+        if (end - start > 255) return CreateDirectoryResult::NameTooLong;
+    }
     if (PathExists(path)) return CreateDirectoryResult::AlreadyExists;
     // Walk the components after the root, making each missing one.
     for (std::size_t at = RootLength(library); at <= library.size(); ++at) {
