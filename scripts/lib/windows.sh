@@ -53,7 +53,7 @@ win_build_googletest() {
 # up the prefix.
 win_start_wineserver() {
   mkdir -p "$WINEPREFIX"
-  wineserver -p </dev/null >/dev/null 2>&1
+  wineserver -p </dev/null >/dev/null 2>&1 || true  # one may be running already
   wine cmd /c exit </dev/null >/dev/null 2>&1
 }
 
