@@ -106,7 +106,3 @@ void OnClose() {
     delete camera;
     camera = nullptr;
 }
-
-Shader* SceneProgram() { return program; }
-Camera* SceneCamera() { return camera; }
-Tree* SceneTree(int index) { return index >= 0 && index < kSceneTreeCount ? trees[index] : nullptr; }

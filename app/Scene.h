@@ -5,10 +5,6 @@
 #include "engine/core/Vec3.h"
 #include "tree/TreePreset.h"
 
-class Camera;
-class Shader;
-class Tree;
-
 constexpr int kSceneTreeCount = 4;
 
 // Species and place of each tree, in the order they are built and drawn.
@@ -36,8 +32,3 @@ void OnDisplay();
 
 // The application's close callback, called inside the engine shutdown.
 void OnClose();
-
-// Scene state, for the frame and for tests.
-Shader* SceneProgram();
-Camera* SceneCamera();
-Tree* SceneTree(int index);

@@ -57,7 +57,8 @@ public:
 
     // Hands out the next pool entry as a child of parent (which may be null)
     // and links it into the parent's next free slot. Returns null when the
-    // pool is full. Only childCount, parent and the slots are initialised.
+    // pool is full. The new segment starts cleared (every field zero or null)
+    // except for parent.
     TreeNode* AllocateNode(TreeNode* parent);
 
     // Builds the bark mesh: ring-to-ring tube pieces per segment, sized by

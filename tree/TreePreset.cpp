@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/core/ScalarMath.h"
+
 namespace
 {
 const TreePresetInfo kPresetInfos[kTreePresetCount] = {
@@ -11,85 +13,93 @@ const TreePresetInfo kPresetInfos[kTreePresetCount] = {
     {TreePreset::Spruce, "spruce", "textures\\BarkSpruce.bmp", "textures\\LeafSpruce.bmp"},
 };
 
-void ApplyOak(TreeParameters& p)
-{
-    p.levelDecay = 0.8f;
-    p.maxChildren = 2;
-    p.randomness = 0.1f;
-    p.maxNodes = 100000;
-    p.maxDepth = 18;
-    p.SetTwistAngle(0.9f);
-    p.bendAngle = 0.3f;
-    p.branchAngle = 0.6f;
-    p.flattening = 0.2f;
-    p.segmentLength = 0.5f;
-    p.stiffness = 4.0f;
-    p.radiusFactor = 1.05f;
-    p.leafSize = 0.3f;
-    p.leafDensity = 3.0f;
-    p.growthTime = 65.0f;
-    p.seed = 0;
-}
+// Every field of each species, indexed by TreePreset. The twist angles are
+// all below 2 pi, so storing them directly matches SetTwistAngle.
+constexpr TreeParameters kPresetParameters[kTreePresetCount] = {
+    {
+        .levelDecay = 0.8f,
+        .maxChildren = 2,
+        .randomness = 0.1f,
+        .maxNodes = 100000,
+        .maxDepth = 18,
+        .twistAngle = 0.9f,
+        .bendAngle = 0.3f,
+        .branchAngle = 0.6f,
+        .flattening = 0.2f,
+        .segmentLength = 0.5f,
+        .stiffness = 4.0f,
+        .radiusFactor = 1.05f,
+        .leafSize = 0.3f,
+        .leafDensity = 3.0f,
+        .growthTime = 65.0f,
+        .seed = 0,
+    },
+    {
+        .levelDecay = 0.8f,
+        .maxChildren = 3,
+        .randomness = 0.0f,
+        .maxNodes = 100000,
+        .maxDepth = 14,
+        .twistAngle = 1.1f,
+        .bendAngle = 0.1f,
+        .branchAngle = 1.3f,
+        .flattening = 0.0f,
+        .segmentLength = 0.91f,
+        .stiffness = 0.1f,
+        .radiusFactor = 1.03f,
+        .leafSize = 0.2f,
+        .leafDensity = 2.0f,
+        .growthTime = 30.0f,
+        .seed = 2,
+    },
+    {
+        .levelDecay = 0.8f,
+        .maxChildren = 3,
+        .randomness = 0.0f,
+        .maxNodes = 100000,
+        .maxDepth = 14,
+        .twistAngle = 1.1f,
+        .bendAngle = 0.1f,
+        .branchAngle = 1.3f,
+        .flattening = 4.0f,
+        .segmentLength = 0.8f,
+        .stiffness = 5.0f,
+        .radiusFactor = 1.02f,
+        .leafSize = 0.3f,
+        .leafDensity = 1.5f,
+        .growthTime = 30.0f,
+        .seed = 3,
+    },
+    {
+        .levelDecay = 0.3f,
+        .maxChildren = 8,
+        .randomness = 0.05f,
+        .maxNodes = 100000,
+        .maxDepth = 10,
+        .twistAngle = 0.9f,
+        .bendAngle = 0.0f,
+        .branchAngle = 0.9f,
+        .flattening = 0.1f,
+        .segmentLength = 0.8f,
+        .stiffness = 1.0f,
+        .radiusFactor = 1.02f,
+        .leafSize = 0.6f,
+        .leafDensity = 1.0f,
+        .growthTime = 15.0f,
+        .seed = 5,
+    },
+};
 
-void ApplyBirch(TreeParameters& p)
+constexpr bool TwistAnglesBelowTwoPi()
 {
-    p.levelDecay = 0.8f;
-    p.maxChildren = 3;
-    p.randomness = 0.0f;
-    p.maxNodes = 100000;
-    p.maxDepth = 14;
-    p.SetTwistAngle(1.1f);
-    p.bendAngle = 0.1f;
-    p.branchAngle = 1.3f;
-    p.flattening = 0.0f;
-    p.segmentLength = 0.91f;
-    p.stiffness = 0.1f;
-    p.radiusFactor = 1.03f;
-    p.leafSize = 0.2f;
-    p.leafDensity = 2.0f;
-    p.growthTime = 30.0f;
-    p.seed = 2;
+    for (const TreeParameters& p : kPresetParameters)
+    {
+        if (!(p.twistAngle < kTwoPi))
+            return false;
+    }
+    return true;
 }
-
-void ApplyBeech(TreeParameters& p)
-{
-    p.levelDecay = 0.8f;
-    p.maxChildren = 3;
-    p.randomness = 0.0f;
-    p.maxNodes = 100000;
-    p.maxDepth = 14;
-    p.SetTwistAngle(1.1f);
-    p.bendAngle = 0.1f;
-    p.branchAngle = 1.3f;
-    p.flattening = 4.0f;
-    p.segmentLength = 0.8f;
-    p.stiffness = 5.0f;
-    p.radiusFactor = 1.02f;
-    p.leafSize = 0.3f;
-    p.leafDensity = 1.5f;
-    p.growthTime = 30.0f;
-    p.seed = 3;
-}
-
-void ApplySpruce(TreeParameters& p)
-{
-    p.levelDecay = 0.3f;
-    p.maxChildren = 8;
-    p.randomness = 0.05f;
-    p.maxNodes = 100000;
-    p.maxDepth = 10;
-    p.SetTwistAngle(0.9f);
-    p.bendAngle = 0.0f;
-    p.branchAngle = 0.9f;
-    p.flattening = 0.1f;
-    p.segmentLength = 0.8f;
-    p.stiffness = 1.0f;
-    p.radiusFactor = 1.02f;
-    p.leafSize = 0.6f;
-    p.leafDensity = 1.0f;
-    p.growthTime = 15.0f;
-    p.seed = 5;
-}
+static_assert(TwistAnglesBelowTwoPi(), "a preset twist angle would be clamped by SetTwistAngle");
 }  // namespace
 
 const TreePresetInfo& GetTreePresetInfo(TreePreset preset)
@@ -99,13 +109,7 @@ const TreePresetInfo& GetTreePresetInfo(TreePreset preset)
 
 void ApplyTreePreset(TreeParameters& parameters, TreePreset preset)
 {
-    switch (preset)
-    {
-    case TreePreset::Oak: ApplyOak(parameters); break;
-    case TreePreset::Birch: ApplyBirch(parameters); break;
-    case TreePreset::Beech: ApplyBeech(parameters); break;
-    case TreePreset::Spruce: ApplySpruce(parameters); break;
-    }
+    parameters = kPresetParameters[static_cast<int>(preset)];
 }
 
 TreeParameters MakeTreePresetParameters(TreePreset preset)

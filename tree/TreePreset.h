@@ -24,8 +24,8 @@ struct TreePresetInfo
 
 const TreePresetInfo& GetTreePresetInfo(TreePreset preset);
 
-// Changes the fields in which the species differs from the defaults; every
-// other field is left as it is (the defaults on a new tree).
+// Sets every field of the parameters to the species' values, so the result
+// does not depend on what the parameters held before.
 void ApplyTreePreset(TreeParameters& parameters, TreePreset preset);
 
 // The defaults with the species applied.

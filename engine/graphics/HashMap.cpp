@@ -141,8 +141,8 @@ void HashMap::Resize(uint32_t newBucketCount) {
   bucketCount = newBucketCount;
   count = 0;
   if (!old) return;
-  // Pre-order walk of every old tree; the entry objects themselves move so
-  // that holders of entry pointers stay valid.
+  // Pre-order walk of every old tree; each entry object is relinked where it
+  // is, never copied, so holders of entry pointers stay valid.
   std::vector<Bucket*> pending;
   for (uint32_t slot = 0; slot < oldCount; ++slot) {
     WalkTreePreOrder(old[slot], pending, [this](Bucket* entry) {

@@ -41,7 +41,6 @@ public:
   static uint32_t HashName(const char* name);
 
   void SetDeleter(Deleter newDeleter) { deleter = newDeleter; }
-  Deleter GetDeleter() const { return deleter; }
   uint32_t BucketCount() const { return bucketCount; }
   uint32_t Count() const { return count; }
   uint32_t Flags() const { return flags; }

@@ -1,6 +1,7 @@
 #include "engine/graphics/IndexBuffer.h"
 
 #include "engine/core/Log.h"
+#include "engine/graphics/StagingUpload.h"
 
 #include <GL/glew.h>
 
@@ -63,11 +64,5 @@ void IndexBuffer::Add(uint32_t index) {
 }
 
 void IndexBuffer::Upload() {
-  if (dirty && staging) {
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, bufferName);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexSize) * count, staging, GL_STATIC_DRAW);
-    dirty = false;
-  }
-  delete[] staging;
-  staging = nullptr;
+  UploadStaging(GL_ELEMENT_ARRAY_BUFFER, bufferName, static_cast<int64_t>(indexSize) * count, staging, dirty);
 }

@@ -1,6 +1,7 @@
 #include "engine/graphics/VertexBuffer.h"
 
 #include "engine/core/Log.h"
+#include "engine/graphics/StagingUpload.h"
 #include "engine/graphics/VertexDeclaration.h"
 
 #include <GL/glew.h>
@@ -82,11 +83,5 @@ void VertexBuffer::Add(const void* vertex) {
 }
 
 void VertexBuffer::Upload() {
-  if (dirty && staging) {
-    glBindBuffer(GL_ARRAY_BUFFER, bufferName);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stride) * count, staging, GL_STATIC_DRAW);
-    dirty = false;
-  }
-  delete[] staging;
-  staging = nullptr;
+  UploadStaging(GL_ARRAY_BUFFER, bufferName, static_cast<int64_t>(stride) * count, staging, dirty);
 }

@@ -4,7 +4,9 @@
 
 #include "fileengine/archive/VyArchiveFormat.h"
 #include "fileengine/archive/VyArchiveTableSnapshot.h"
+#include "fileengine/util/VyFailIf.h"
 #include "fileengine/util/VyLogSafeName.h"
+#include "fileengine/util/VyText.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -14,13 +16,6 @@ using namespace vyfe::archive;
 namespace {
 
 bool NamesAnObject(const char* name) { return name[0] != '\0' && name[0] != '\\' && name[0] != '/'; }
-
-char* CopyText(const char* text) {
-    const size_t length = std::strlen(text);
-    char* copy = static_cast<char*>(std::malloc(length + 1));
-    if (copy != nullptr) std::memcpy(copy, text, length + 1);
-    return copy;
-}
 
 // True when `candidate` lies below the directory whose full path is `directory`.
 bool LiesBelow(const char* candidate, const char* directory) {
@@ -35,20 +30,14 @@ bool LiesBelow(const char* candidate, const char* directory) {
 }  // namespace
 
 VyResult VyArchive::DeleteFile(const char* pcObjectName) {
-    if (batchFile != nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Während eines Batchspeichvorganges kann nicht gelöscht werden.\t\t\tVyArchive.DeleteFile");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(batchFile != nullptr, VyResultError,
+                 "FEHLER: Während eines Batchspeichvorganges kann nicht gelöscht werden.\t\t\tVyArchive.DeleteFile");
     VyFE_WriteLogEntry("INFO: Lösche Datei %s aus Archiv ...\t\t\tVyArchive.DeleteFile", VyLogSafeName(pcObjectName).c_str());
-    if (pcObjectName == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pcObjectName' zeigt auf Null.\t\t\tVyArchive.DeleteFile");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(pcObjectName == nullptr, VyResultError,
+                 "FEHLER: Der Pointer 'pcObjectName' zeigt auf Null.\t\t\tVyArchive.DeleteFile");
     VyArchiveDataHeader* entry = NamesAnObject(pcObjectName) ? FindFile(pcObjectName, true) : nullptr;
-    if (entry == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' existiert nicht.\t\t\tVyArchive.DeleteFile", VyLogSafeName(pcObjectName).c_str());
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(entry == nullptr, VyResultError, "FEHLER: Die Datei '%s' existiert nicht.\t\t\tVyArchive.DeleteFile",
+                 VyLogSafeName(pcObjectName).c_str());
     const uint32_t index = IndexOf(entry);
     VyArchiveTableSnapshot before(*this);
     std::free(entry->name);
@@ -56,7 +45,7 @@ VyResult VyArchive::DeleteFile(const char* pcObjectName) {
     if (index == 0) {
         // entry 0 stays the top level's root: it becomes the placeholder, so
         // its siblings stay reachable (a directory loses its children)
-        entry->name = CopyText(kPlaceholderName);
+        entry->name = VyCopyText(kPlaceholderName);
         MakePlaceholder(entry);
     } else {
         UnlinkFromSiblingTree(index);
@@ -68,14 +57,10 @@ VyResult VyArchive::DeleteFile(const char* pcObjectName) {
 }
 
 VyResult VyArchive::RenameFile(VyArchiveDataHeader* pObject, const char* pcNewObjectName) {
-    if (pObject == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pObject' zeigt auf Null.\t\t\tVyArchive.RenameFile");
-        return VyResultError;
-    }
-    if (pcNewObjectName == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pcNewObjectName' zeigt auf Null.\t\t\tVyArchive.RenameFile");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(pObject == nullptr, VyResultError,
+                 "FEHLER: Der Pointer 'pObject' zeigt auf Null.\t\t\tVyArchive.RenameFile");
+    VYFE_FAIL_IF(pcNewObjectName == nullptr, VyResultError,
+                 "FEHLER: Der Pointer 'pcNewObjectName' zeigt auf Null.\t\t\tVyArchive.RenameFile");
     const uint32_t oldIndex = IndexOf(pObject);
     if (oldIndex == VyArchiveNoEntry || !NamesAnObject(pcNewObjectName)) return VyResultError;
     VyFE_WriteLogEntry("INFO: Benenne Datei '%s' in '%s' um.\t\t\tVyArchive.RenameFile", pObject->name ? pObject->name : "",
@@ -84,24 +69,19 @@ VyResult VyArchive::RenameFile(VyArchiveDataHeader* pObject, const char* pcNewOb
     // a directory cannot move into itself: it would become its own child
     if (pObject->IsDirectory()) {
         char oldPath[512];
-        if (GetFilePath(pObject, oldPath) != nullptr && LiesBelow(pcNewObjectName, oldPath)) {
-            VyFE_WriteLogEntry("FEHLER: Der Ordner '%s' kann nicht in sich selbst verschoben werden.\t\t\tVyArchive.RenameFile",
-                               oldPath);
-            return VyResultError;
-        }
+        VYFE_FAIL_IF(GetFilePath(pObject, oldPath) != nullptr && LiesBelow(pcNewObjectName, oldPath), VyResultError,
+                     "FEHLER: Der Ordner '%s' kann nicht in sich selbst verschoben werden.\t\t\tVyArchive.RenameFile",
+                     oldPath);
     }
 
     VyArchiveDataHeader* target = FindFile(pcNewObjectName, false);
-    if (target == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Fehler beim erstellen des Dateibaums.\t\t\tVyArchive.RenameFile");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(target == nullptr, VyResultError,
+                 "FEHLER: Fehler beim erstellen des Dateibaums.\t\t\tVyArchive.RenameFile");
     const uint32_t targetIndex = IndexOf(target);
     if (targetIndex == oldIndex || target->offset != 0 || target->left != 0 || target->right != 0 ||
         target->storedSize != 0) {
-        VyFE_WriteLogEntry("FEHLER: Datei mit dem Namen '%s' existiert schon.\t\t\tVyArchive.RenameFile",
-                           VyLogSafeName(pcNewObjectName).c_str());
-        return VyResultAlready;
+        VYFE_FAIL(VyResultAlready, "FEHLER: Datei mit dem Namen '%s' existiert schon.\t\t\tVyArchive.RenameFile",
+                  VyLogSafeName(pcNewObjectName).c_str());
     }
     VyArchiveDataHeader& old = entries[oldIndex];
     target->storedSize = old.storedSize;
@@ -114,7 +94,7 @@ VyResult VyArchive::RenameFile(VyArchiveDataHeader* pObject, const char* pcNewOb
 
     if (oldIndex == 0) {
         std::free(old.name);
-        old.name = CopyText(kPlaceholderName);
+        old.name = VyCopyText(kPlaceholderName);
         MakePlaceholder(&old);
         OptimizeTree();
         return VyResultOk;

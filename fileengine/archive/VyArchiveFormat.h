@@ -2,6 +2,9 @@
 // Byte layout of archive files: the 14-byte header and the 58-byte entries,
 // read and written field by field in little-endian order.
 #include <VyFileEngine/VyArchive.h>
+
+#include "fileengine/util/VyByteOrder.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -14,10 +17,10 @@ inline constexpr uint32_t kNewArchiveSize = VyArchiveHeaderSize + VyArchiveEntry
 // Largest number of directory levels a 255-character path can name.
 inline constexpr uint32_t kMaxDirectoryDepth = 128;
 
-uint16_t ReadU16(const uint8_t* p);
-uint32_t ReadU32(const uint8_t* p);
-void WriteU16(uint8_t* p, uint16_t value);
-void WriteU32(uint8_t* p, uint32_t value);
+using vyfe::bits::ReadU16;
+using vyfe::bits::ReadU32;
+using vyfe::bits::WriteU16;
+using vyfe::bits::WriteU32;
 
 void EncodeHeader(const VyArchiveHeader& header, uint8_t out[VyArchiveHeaderSize]);
 void DecodeHeader(const uint8_t in[VyArchiveHeaderSize], VyArchiveHeader* header);

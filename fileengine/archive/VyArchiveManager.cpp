@@ -2,6 +2,8 @@
 #include <VyFileEngine/VyFileUtils.h>
 
 #include "fileengine/platform/VyPlatform.h"
+#include "fileengine/util/VyFailIf.h"
+#include "fileengine/util/VyLogMessages.h"
 
 #include <cstring>
 
@@ -36,21 +38,14 @@ uint32_t VyArchiveManager::GetRefCount(const VyArchive* archive) const {
 }
 
 VyArchive* VyArchiveManager::OpenArchive(const char* pcFileName) {
-    if (pcFileName == nullptr || *pcFileName == '\0') {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pcFileName' zeigt auf Null.\t\t\tVyArchiveManager.OpenArchive");
-        return nullptr;
-    }
-    if (std::strlen(pcFileName) > 255) {
-        VyFE_WriteLogEntry("FEHLER: Fehler beim Öffnen des Archives '%s'.\t\t\tVyArchiveManager.OpenArchive", "");
-        return nullptr;
-    }
+    VYFE_FAIL_IF(pcFileName == nullptr || *pcFileName == '\0', nullptr,
+                 "FEHLER: Der Pointer 'pcFileName' zeigt auf Null.\t\t\tVyArchiveManager.OpenArchive");
+    VYFE_FAIL_IF(std::strlen(pcFileName) > 255, nullptr, vyfe::msg::kArchiveNotOpened, "");
     char name[256];
     std::strcpy(name, pcFileName);
     VyFE_ValidePathSyntax(name);
-    if (VyPlatform::IsDirectory(name)) {
-        VyFE_WriteLogEntry("FEHLER: Der übergebene Name '%s' enthält einen Ordner.\t\t\tVyArchiveManager.OpenArchive", name);
-        return nullptr;
-    }
+    VYFE_FAIL_IF(VyPlatform::IsDirectory(name), nullptr,
+                 "FEHLER: Der übergebene Name '%s' enthält einen Ordner.\t\t\tVyArchiveManager.OpenArchive", name);
     for (unsigned i = 0; i < VyArchiveManagerSlots; ++i) {
         if (refCount[i] != 0 && std::strcmp(archives[i].GetName(), name) == 0) {
             VyFE_WriteLogEntry("INFO: Archiv '%s' gefunden, liefere Refferenz.\t\t\tVyArchiveManager.OpenArchive", name);
@@ -58,17 +53,12 @@ VyArchive* VyArchiveManager::OpenArchive(const char* pcFileName) {
             return &archives[i];
         }
     }
-    if (openCount >= VyArchiveManagerSlots) {
-        VyFE_WriteLogEntry("FEHLER: Es sind zu viele Archive geöffnet, Maximum liegt bei 16.\t\t\tVyArchiveManager.OpenArchive");
-        return nullptr;
-    }
+    VYFE_FAIL_IF(openCount >= VyArchiveManagerSlots, nullptr,
+                 "FEHLER: Es sind zu viele Archive geöffnet, Maximum liegt bei 16.\t\t\tVyArchiveManager.OpenArchive");
     unsigned slot = 0;
     while (refCount[slot] != 0) ++slot;
     VyFE_WriteLogEntry("INFO: Lade neues Archiv '%s'.\t\t\tVyArchiveManager.OpenArchive", name);
-    if (archives[slot].Open(name) != VyResultOk) {
-        VyFE_WriteLogEntry("FEHLER: Fehler beim Öffnen des Archives '%s'.\t\t\tVyArchiveManager.OpenArchive", name);
-        return nullptr;
-    }
+    VYFE_FAIL_IF(archives[slot].Open(name) != VyResultOk, nullptr, vyfe::msg::kArchiveNotOpened, name);
     ++openCount;
     refCount[slot] = 1;
     return &archives[slot];

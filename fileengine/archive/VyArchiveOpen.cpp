@@ -7,7 +7,10 @@
 #include "fileengine/archive/VyArchiveFormat.h"
 #include "fileengine/archive/VyArchiveValidation.h"
 #include "fileengine/platform/VyPlatform.h"
+#include "fileengine/util/VyFailIf.h"
+#include "fileengine/util/VyLogMessages.h"
 #include "fileengine/util/VyLogSafeName.h"
+#include "fileengine/util/VyText.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -28,10 +31,7 @@ VyResult PublishEmptyArchive(const char* name, bool replace) {
     const std::string target = VyPlatform::ResolveLinks(name);
     std::string temporary;
     VyFileHandle out = VyPlatform::CreateUniqueFile(target.c_str(), ".tmp", 0666, &temporary);
-    if (out == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Die Archivdatei kann nicht erstellt werden.\t\t\tVyFile.VyCreateVYA");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(out == nullptr, VyResultError, vyfe::msg::kArchiveNotCreated);
     uint8_t image[kNewArchiveSize];
     BuildNewArchiveImage(image);
     const bool written = VyPlatform::WriteStream(out, image, sizeof image) == sizeof image;
@@ -44,8 +44,7 @@ VyResult PublishEmptyArchive(const char* name, bool replace) {
     if (!published) {
         VyPlatform::DeleteFile(temporary.c_str());
         if (existed) return VyResultAlready;
-        VyFE_WriteLogEntry("FEHLER: Die Archivdatei kann nicht erstellt werden.\t\t\tVyFile.VyCreateVYA");
-        return VyResultError;
+        VYFE_FAIL(VyResultError, vyfe::msg::kArchiveNotCreated);
     }
     VyPlatform::SyncParentDirectory(target.c_str());
     VyFE_WriteLogEntry("INFO: Das neue Archiv '%s' wurde erzeugt.\t\t\tVyFile.VyFE_CreateVYA", VyLogSafeName(name).c_str());
@@ -55,10 +54,8 @@ VyResult PublishEmptyArchive(const char* name, bool replace) {
 }  // namespace
 
 VyResult VyFE_CreateVYA(const char* pcVYAFileName) {
-    if (pcVYAFileName == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pcVYAFileName' zeigt auf Null.\t\t\tVyFile.VyCreateVYA");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(pcVYAFileName == nullptr, VyResultError,
+                 "FEHLER: Der Pointer 'pcVYAFileName' zeigt auf Null.\t\t\tVyFile.VyCreateVYA");
     const bool exists = VyPlatform::PathExists(pcVYAFileName);
     if (exists) {
         const VyMessageBoxAnswer answer =
@@ -87,10 +84,8 @@ void VyArchive::ReleaseTable() {
 VyResult VyArchive::Open(const char* pcVYAName) {
     if (pcVYAName == nullptr || *pcVYAName == '\0') return Open(static_cast<char*>(nullptr));
     char copy[256];
-    if (std::strlen(pcVYAName) > 255) {
-        VyFE_WriteLogEntry("FEHLER: Der Archivname '%s' ist zu lang.\t\t\tVyArchive.Open", VyLogSafeName(pcVYAName).c_str());
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(std::strlen(pcVYAName) > 255, VyResultError, vyfe::msg::kArchiveNameTooLong,
+                 VyLogSafeName(pcVYAName).c_str());
     std::strcpy(copy, pcVYAName);
     return Open(copy);
 }
@@ -114,10 +109,8 @@ bool ReadExactly(VyFileHandle in, void* out, size_t count) {
 }  // namespace
 
 VyResult VyArchive::Open(char* pcVYAName) {
-    if (pcVYAName == nullptr || *pcVYAName == '\0') {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pcVYAName' weist auf Null.\t\t\tVyArchive.Open");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(pcVYAName == nullptr || *pcVYAName == '\0', VyResultError,
+                 "FEHLER: Der Pointer 'pcVYAName' weist auf Null.\t\t\tVyArchive.Open");
     VyFE_WriteLogEntry("INFO: Das Archiv '%s' wird geöffnet.\t\t\tVyArchive.Open", VyLogSafeName(pcVYAName).c_str());
     if (entries != nullptr || file != nullptr) {
         // reopening replaces whatever was open; pending changes are dropped
@@ -132,35 +125,29 @@ VyResult VyArchive::Open(char* pcVYAName) {
     listValid = false;
 
     VyFE_ValidePathSyntax(pcVYAName);
-    if (std::strlen(pcVYAName) > 255) {
-        VyFE_WriteLogEntry("FEHLER: Der Archivname '%s' ist zu lang.\t\t\tVyArchive.Open", VyLogSafeName(pcVYAName).c_str());
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(std::strlen(pcVYAName) > 255, VyResultError, vyfe::msg::kArchiveNameTooLong,
+                 VyLogSafeName(pcVYAName).c_str());
     std::strcpy(path, pcVYAName);
     const size_t length = std::strlen(path);
     if (length > 1 && path[length - 1] == '\\') path[length - 1] = '\0';
 
     EnsureArchiveDirectory(path);
     // two programs may create a missing archive at once: the first one wins
-    if (!VyPlatform::PathExists(path) && PublishEmptyArchive(path, false) == VyResultError) {
-        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' kann nicht erstellt werden.\t\t\tVyArchive.Open", path);
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(!VyPlatform::PathExists(path) && PublishEmptyArchive(path, false) == VyResultError, VyResultError,
+                 vyfe::msg::kArchiveFileNotCreated, path);
     return OpenArchiveFile();
 }
 
 VyResult VyArchive::OpenArchiveFile() {
     file = VyPlatform::OpenStream(path, VyPlatform::OpenMode::Read);
-    if (file == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' kann nicht geöffnet werden.\t\t\tVyArchive.Open", path);
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(file == nullptr, VyResultError,
+                 "FEHLER: Die Datei '%s' kann nicht geöffnet werden.\t\t\tVyArchive.Open", path);
     VyPlatform::SeekStreamToEnd(file);
     uint64_t length = VyPlatform::TellStream(file);
     VyPlatform::SeekStream(file, 0);
     if (length == 0) return ReplaceEmptyFile();
     if (length > 0xFFFFFFFFull) {
-        VyFE_WriteLogEntry("FEHLER: Die Datei ist keine gültige Archivdatei.\t\t\tVyArchive.Open");
+        VyFE_WriteLogEntry(vyfe::msg::kNoArchiveFile);
         VyPlatform::CloseStream(file);
         file = nullptr;
         return VyResultError;
@@ -189,86 +176,47 @@ VyResult VyArchive::ReplaceEmptyFile() {
     const bool stillEmpty = VyPlatform::IdentifyStream(locked, &identity) && identity.size == 0;
     const VyResult made = stillEmpty ? PublishEmptyArchive(path, true) : VyResultOk;
     VyPlatform::CloseStream(locked);
-    if (made != VyResultOk) {
-        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' kann nicht erstellt werden.\t\t\tVyArchive.Open", path);
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(made != VyResultOk, VyResultError, vyfe::msg::kArchiveFileNotCreated, path);
     return OpenArchiveFile();
 }
 
 VyResult VyArchive::ReadTableAndNames() {
     uint8_t headerBytes[VyArchiveHeaderSize];
-    if (!ReadExactly(file, headerBytes, sizeof headerBytes)) {
-        VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen des Headers.\t\t\tVyArchive.Open");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(!ReadExactly(file, headerBytes, sizeof headerBytes), VyResultError, vyfe::msg::kHeaderNotRead);
     DecodeHeader(headerBytes, &header);
-    if (!HasValidMagic(header)) {
-        VyFE_WriteLogEntry("FEHLER: Die Datei ist keine gültige Archivdatei.\t\t\tVyArchive.Open");
-        return VyResultError;
-    }
-    if (header.tableSize == 0) {
-        VyFE_WriteLogEntry("FEHLER: Archiv konnte nicht geöffnet werden (Unbekannter Fehler).\t\t\tVyArchive.Open");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(!HasValidMagic(header), VyResultError, vyfe::msg::kNoArchiveFile);
+    VYFE_FAIL_IF(header.tableSize == 0, VyResultError, vyfe::msg::kArchiveUnknownError);
     // never trust the header with an allocation larger than the file
-    if (header.tableSize > fileSize - VyArchiveHeaderSize) {
-        VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen des Headers.\t\t\tVyArchive.Open");
-        return VyResultError;
-    }
-    if (header.tableSize % VyArchiveEntrySize != 0) {
-        VyFE_WriteLogEntry("FEHLER: Das Archiv '%s' ist beschädigt (%s).\t\t\tVyArchive.Open", path,
-                           "Tabellengröße kein Vielfaches von 58");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(header.tableSize > fileSize - VyArchiveHeaderSize, VyResultError, vyfe::msg::kHeaderNotRead);
+    VYFE_FAIL_IF(header.tableSize % VyArchiveEntrySize != 0, VyResultError, vyfe::msg::kArchiveDamaged,
+                 path, "Tabellengröße kein Vielfaches von 58");
     std::vector<uint8_t> table(header.tableSize);
-    if (!ReadExactly(file, table.data(), table.size())) {
-        VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen des Headers.\t\t\tVyArchive.Open");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(!ReadExactly(file, table.data(), table.size()), VyResultError, vyfe::msg::kHeaderNotRead);
     const uint32_t count = header.tableSize / VyArchiveEntrySize;
-    const uint32_t tableBytes = header.tableSize;
-    header.tableSize = 0;  // grows with the entries actually present
-    if (!EnsureCapacity(count)) {
-        VyFE_WriteLogEntry("FEHLER: Archiv konnte nicht geöffnet werden (Unbekannter Fehler).\t\t\tVyArchive.Open");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(!EnsureCapacity(count), VyResultError, vyfe::msg::kArchiveUnknownError);
     std::vector<uint32_t> nameLengths(count);
     uint64_t namesTotal = 0;
     for (uint32_t i = 0; i < count; ++i) {
         DecodeEntry(table.data() + static_cast<size_t>(i) * VyArchiveEntrySize, &entries[i], &nameLengths[i]);
         namesTotal += nameLengths[i];
     }
-    header.tableSize = tableBytes;
 
-    const uint64_t namesAvailable = fileSize - VyArchiveHeaderSize - tableBytes;
+    const uint64_t namesAvailable = fileSize - VyArchiveHeaderSize - header.tableSize;
     std::vector<char> names;
-    if (namesTotal > namesAvailable) {
-        VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen der Dateinamen.\t\t\tVyArchive.Open");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(namesTotal > namesAvailable, VyResultError, vyfe::msg::kNamesNotRead);
     names.resize(namesTotal);
-    if (namesTotal != 0 && !ReadExactly(file, names.data(), names.size())) {
-        VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen der Dateinamen.\t\t\tVyArchive.Open");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(namesTotal != 0 && !ReadExactly(file, names.data(), names.size()), VyResultError,
+                 vyfe::msg::kNamesNotRead);
     size_t at = 0;
     for (uint32_t i = 0; i < count; ++i) {
         if (nameLengths[i] == 0) continue;
-        char* name = static_cast<char*>(std::malloc(nameLengths[i] + 1));
-        if (name == nullptr) {
-            VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen der Dateinamen.\t\t\tVyArchive.Open");
-            return VyResultError;
-        }
-        std::memcpy(name, names.data() + at, nameLengths[i]);
-        name[nameLengths[i]] = '\0';
+        char* name = VyCopyText(names.data() + at, nameLengths[i]);
+        VYFE_FAIL_IF(name == nullptr, VyResultError, vyfe::msg::kNamesNotRead);
         entries[i].name = name;
         at += nameLengths[i];
     }
 
-    if (const char* reason = ValidateTable(entries, count, fileSize, header.fileCount)) {
-        VyFE_WriteLogEntry("FEHLER: Das Archiv '%s' ist beschädigt (%s).\t\t\tVyArchive.Open", path, reason);
-        return VyResultError;
-    }
+    if (const char* reason = ValidateTable(entries, count, fileSize, header.fileCount))
+        VYFE_FAIL(VyResultError, vyfe::msg::kArchiveDamaged, path, reason);
     return VyResultOk;
 }

@@ -4,34 +4,23 @@
 #include <VyFileEngine/VyArchive.h>
 #include <VyFileEngine/VyFile.h>
 
+#include "fileengine/util/VyFailIf.h"
+
 #include <cstdlib>
 
 VyResult VyArchive::OpenFile(const char* name, VyFile* target, const char* password) {
-    if (batchFile != nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Während eines Batchspeichvorganges kann keine Datei im Archiv geöffnet werden werden.\t\t\tVyArchive.OpenFile");
-        return VyResultError;
-    }
-    if (name == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Objektname ist nicht definiert.\t\t\tVyArchive.OpenFile");
-        return VyResultError;
-    }
-    if (target == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Die Zieldatei ist nicht definiert.\t\t\tVyArchive.OpenFile");
-        return VyResultError;
-    }
-    if (entries == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Es wird versucht in einem nicht geöffnetem Archiv zu lesen.\t\t\tVyArchive.OpenFile");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(batchFile != nullptr, VyResultError,
+                 "FEHLER: Während eines Batchspeichvorganges kann keine Datei im Archiv geöffnet werden werden.\t\t\tVyArchive.OpenFile");
+    VYFE_FAIL_IF(name == nullptr, VyResultError, "FEHLER: Der Objektname ist nicht definiert.\t\t\tVyArchive.OpenFile");
+    VYFE_FAIL_IF(target == nullptr, VyResultError,
+                 "FEHLER: Die Zieldatei ist nicht definiert.\t\t\tVyArchive.OpenFile");
+    VYFE_FAIL_IF(entries == nullptr, VyResultError,
+                 "FEHLER: Es wird versucht in einem nicht geöffnetem Archiv zu lesen.\t\t\tVyArchive.OpenFile");
     VyArchiveDataHeader* entry = *name != '\0' ? FindFile(name, true) : nullptr;
-    if (entry == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Datei konnte im Archiv nicht gefunden werden.\t\t\tVyArchive.OpenFile");
-        return VyResultError;
-    }
-    if (entry->IsDirectory()) {
-        VyFE_WriteLogEntry("FEHLER: Es wurde ein Ordner mit dem Namen '%s' gefunden.\t\t\tVyArchive.OpenFile", entry->name);
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(entry == nullptr, VyResultError,
+                 "FEHLER: Datei konnte im Archiv nicht gefunden werden.\t\t\tVyArchive.OpenFile");
+    VYFE_FAIL_IF(entry->IsDirectory(), VyResultError,
+                 "FEHLER: Es wurde ein Ordner mit dem Namen '%s' gefunden.\t\t\tVyArchive.OpenFile", entry->name);
     std::free(target->m_name);
     target->m_name = nullptr;
     const bool readWrite = (target->m_mode & VyFileModeReadWrite) != 0;

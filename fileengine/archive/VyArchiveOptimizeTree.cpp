@@ -4,6 +4,8 @@
 // root entry are dropped, and directory sizes become totals.
 #include <VyFileEngine/VyArchive.h>
 
+#include "fileengine/util/VyFailIf.h"
+
 #include <cstdlib>
 #include <vector>
 
@@ -104,10 +106,8 @@ private:
 };
 
 VyResult VyArchive::OptimizeTree() {
-    if (entries == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Fehlerhafter Baum soll optimiert werden.\t\t\tVyArchive.OptimizeTree");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(entries == nullptr, VyResultError,
+                 "FEHLER: Fehlerhafter Baum soll optimiert werden.\t\t\tVyArchive.OptimizeTree");
     if (!listValid) CreateTraverseList();
     const uint32_t count = EntryCount();
 

@@ -8,6 +8,8 @@
 
 #include "fileengine/archive/VyArchiveFormat.h"
 #include "fileengine/platform/VyPlatform.h"
+#include "fileengine/util/VyFailIf.h"
+#include "fileengine/util/VyLogMessages.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +29,7 @@ bool WriteAll(VyFileHandle out, const void* data, size_t count) {
 
 }  // namespace
 
-bool VyArchive::ReadStoredBytes(const VyArchiveDataHeader& entry, uint32_t position, uint32_t count, uint8_t* out) {
-    (void)entry;
+bool VyArchive::ReadStoredBytes(uint32_t position, uint32_t count, uint8_t* out) {
     if (count == 0) return true;
     if (position < fileSize) {
         if (file == nullptr || static_cast<uint64_t>(position) + count > fileSize) return false;
@@ -105,7 +106,7 @@ VyResult VyArchive::RewriteArchive(const VyInsertFileToArchive* insert) {
         position += entries[i].storedSize;
     }
     if (position > 0xFFFFFFFFull) {
-        VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyArchive.RewriteArchive");
+        VyFE_WriteLogEntry(vyfe::msg::kWriteFailedInRewrite);
         ReleaseUnlessKept(locked, lockFile);
         return VyResultError;
     }
@@ -126,7 +127,6 @@ VyResult VyArchive::RewriteArchive(const VyInsertFileToArchive* insert) {
     const bool keepLock = lockFile != nullptr;
     bool ok = !keepLock || VyPlatform::TryLockStream(out) == VyPlatform::LockResult::Held;
     ok = ok && WriteDirectory(out, header, entries, count, nameLengths, newOffsets);
-    if (!ok) VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyArchive.RewriteArchive");
 
     std::vector<uint8_t> transfer;
     for (uint32_t i = 0; ok && i < count; ++i) {
@@ -139,7 +139,7 @@ VyResult VyArchive::RewriteArchive(const VyInsertFileToArchive* insert) {
         if (transfer.empty()) transfer.resize(kTransferBufferSize);
         for (uint32_t done = 0; ok && done < e.storedSize;) {
             const uint32_t piece = e.storedSize - done < kTransferBufferSize ? e.storedSize - done : kTransferBufferSize;
-            ok = ReadStoredBytes(e, e.offset + done, piece, transfer.data()) && WriteAll(out, transfer.data(), piece);
+            ok = ReadStoredBytes(e.offset + done, piece, transfer.data()) && WriteAll(out, transfer.data(), piece);
             done += piece;
         }
         if (!ok) VyFE_WriteLogEntry("FEHLER: Die Daten von '%s' konnten nicht kopiert werden.\t\t\tVyArchive.RewriteArchive",
@@ -156,14 +156,9 @@ VyResult VyArchive::RewriteArchive(const VyInsertFileToArchive* insert) {
         ReleaseUnlessKept(locked, lockFile);
         return VyResultError;
     };
-    if (!ok) {
-        VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyArchive.RewriteArchive");
-        return abandon();
-    }
-    if (!VyPlatform::RenameFile(temporary.c_str(), target.c_str())) {
-        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' kann nicht ersetzt werden.\t\t\tVyArchive.RewriteArchive", path);
-        return abandon();
-    }
+    VYFE_FAIL_IF(!ok, abandon(), vyfe::msg::kWriteFailedInRewrite);
+    VYFE_FAIL_IF(!VyPlatform::RenameFile(temporary.c_str(), target.c_str()), abandon(),
+                 "FEHLER: Die Datei '%s' kann nicht ersetzt werden.\t\t\tVyArchive.RewriteArchive", path);
     VyPlatform::SyncParentDirectory(target.c_str());
 
     if (batchFile != nullptr) VyPlatform::CloseStream(batchFile);

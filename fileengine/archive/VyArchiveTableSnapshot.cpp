@@ -1,4 +1,5 @@
 #include "fileengine/archive/VyArchiveTableSnapshot.h"
+#include "fileengine/util/VyText.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,10 +11,8 @@ VyArchiveTableSnapshot::VyArchiveTableSnapshot(const VyArchive& archive)
     entries_.assign(archive.entries, archive.entries + count);
     for (VyArchiveDataHeader& e : entries_) {
         if (e.name == nullptr) continue;
-        const size_t length = std::strlen(e.name);
-        char* copy = static_cast<char*>(std::malloc(length + 1));
-        if (copy != nullptr) std::memcpy(copy, e.name, length + 1);
-        else complete_ = false;
+        char* copy = VyCopyText(e.name);
+        if (copy == nullptr) complete_ = false;
         e.name = copy;
     }
 }

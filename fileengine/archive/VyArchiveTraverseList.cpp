@@ -3,6 +3,8 @@
 // every entry's `parent` set. Iterators and path queries walk it.
 #include <VyFileEngine/VyArchive.h>
 
+#include "fileengine/util/VyFailIf.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -193,14 +195,8 @@ VyArchive::DirIterator VyArchive::EndDirIterator(VyArchiveDataHeader* directory)
 }
 
 char* VyArchive::GetFilePath(const VyArchiveDataHeader* entry, char* pcDest) {
-    if (entry == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Es wurde kein Objekt angegeben.\t\t\tVyArchive.GetFilePath");
-        return nullptr;
-    }
-    if (pcDest == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Es gibt keinen Schreibpuffer pcDest.\t\t\tVyArchive.GetFilePath");
-        return nullptr;
-    }
+    VYFE_FAIL_IF(entry == nullptr, nullptr, "FEHLER: Es wurde kein Objekt angegeben.\t\t\tVyArchive.GetFilePath");
+    VYFE_FAIL_IF(pcDest == nullptr, nullptr, "FEHLER: Es gibt keinen Schreibpuffer pcDest.\t\t\tVyArchive.GetFilePath");
     const uint32_t index = IndexOf(entry);
     if (index == VyArchiveNoEntry) return nullptr;
     if (!listValid) CreateTraverseList();

@@ -4,6 +4,7 @@
 #include <VyFileEngine/VyArchive.h>
 
 #include "fileengine/archive/VyArchiveFormat.h"
+#include "fileengine/util/VyText.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -60,13 +61,11 @@ bool VyArchive::EnsureCapacity(uint32_t count) {
 VyArchiveDataHeader* VyArchive::CreateTreeEntry(uint32_t linkedFrom, const char* name, size_t nameLength,
                                                 bool directory) {
     const uint32_t index = EntryCount();
-    char* nameCopy = static_cast<char*>(std::malloc(nameLength + 1));
+    char* nameCopy = VyCopyText(name, nameLength);
     if (nameCopy == nullptr || !EnsureCapacity(index + 1)) {
         std::free(nameCopy);
         return nullptr;
     }
-    std::memcpy(nameCopy, name, nameLength);
-    nameCopy[nameLength] = '\0';
 
     VyArchiveDataHeader& entry = entries[index];
     std::memset(&entry, 0, sizeof entry);

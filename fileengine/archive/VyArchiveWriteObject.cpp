@@ -8,6 +8,8 @@
 #include "fileengine/archive/VyArchiveFormat.h"
 #include "fileengine/archive/VyArchiveTableSnapshot.h"
 #include "fileengine/archive/VyStoredContent.h"
+#include "fileengine/util/VyFailIf.h"
+#include "fileengine/util/VyLogMessages.h"
 #include "fileengine/util/VyLogSafeName.h"
 
 #include <cstdlib>
@@ -29,19 +31,11 @@ VyResult VyArchive::StoreWithoutBatch(uint32_t index, const void* data) {
 
 VyResult VyArchive::WriteFile(const char* pcObjectName, const char* password, const void* pFile, unsigned size,
                               unsigned short format) {
-    if (pcObjectName == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pcObjectName' zeigt auf Null.\t\t\tVyArchive.WriteFile");
-        return VyResultError;
-    }
-    if (pFile == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pFile' zeigt auf Null.\t\t\tVyArchive.WriteFile");
-        return VyResultError;
-    }
-    if (entries == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Das Archiv wurde nicht geöffnet.\t\t\tVyArchive.WriteFile");
-        return VyResultError;
-    }
-    VyFE_WriteLogEntry("INFO: Die Datei '%s' [%u] wird in das Archiv '%s' geschrieben.\t\t\tVyArchive.WriteFile",
+    VYFE_FAIL_IF(pcObjectName == nullptr, VyResultError, vyfe::msg::kNullObjectName);
+    VYFE_FAIL_IF(pFile == nullptr, VyResultError,
+                 "FEHLER: Der Pointer 'pFile' zeigt auf Null.\t\t\tVyArchive.WriteFile");
+    VYFE_FAIL_IF(entries == nullptr, VyResultError, vyfe::msg::kWriteToClosedArchive);
+    VyFE_WriteLogEntry(vyfe::msg::kWritingObject,
                        VyLogSafeName(pcObjectName).c_str(), static_cast<unsigned>(format), path);
 
     StoredContent stored;
@@ -63,17 +57,13 @@ VyResult VyArchive::StoreObject(const char* name, const uint8_t* bytes, uint32_t
         return VyResultError;
     };
     VyArchiveDataHeader* entry = NamesAnObject(name) ? FindFile(name, false) : nullptr;
-    if (entry == nullptr || entry->IsDirectory()) {
-        VyFE_WriteLogEntry("FEHLER: Fehler beim erstellen des Dateibaums.\t\t\tVyArchive.WriteFile");
-        return undo();
-    }
+    VYFE_FAIL_IF(entry == nullptr || entry->IsDirectory(), undo(),
+                 "FEHLER: Fehler beim erstellen des Dateibaums.\t\t\tVyArchive.WriteFile");
     const uint32_t index = IndexOf(entry);
     if (inBatch) {
         uint32_t position = 0;
-        if (!AppendToBatch(bytes, storedSize, &position)) {
-            VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyArchive.WriteFile");
-            return undo();
-        }
+        VYFE_FAIL_IF(!AppendToBatch(bytes, storedSize, &position), undo(),
+                     "FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyArchive.WriteFile");
         entry->offset = position;
     }
     entry->storedSize = storedSize;
@@ -90,16 +80,16 @@ VyResult VyArchive::StoreObject(const char* name, const uint8_t* bytes, uint32_t
 
 VyResult VyArchive::WriteStoredFile(const char* pcObjectName, VyStoredObject* object, bool keepTime) {
     if (pcObjectName == nullptr || object == nullptr || (object->data == nullptr && object->storedSize != 0)) {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pcObjectName' zeigt auf Null.\t\t\tVyArchive.WriteFile");
+        VyFE_WriteLogEntry(vyfe::msg::kNullObjectName);
         VyFE_ReleaseStoredObject(object);
         return VyResultError;
     }
     if (entries == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Das Archiv wurde nicht geöffnet.\t\t\tVyArchive.WriteFile");
+        VyFE_WriteLogEntry(vyfe::msg::kWriteToClosedArchive);
         VyFE_ReleaseStoredObject(object);
         return VyResultError;
     }
-    VyFE_WriteLogEntry("INFO: Die Datei '%s' [%u] wird in das Archiv '%s' geschrieben.\t\t\tVyArchive.WriteFile",
+    VyFE_WriteLogEntry(vyfe::msg::kWritingObject,
                        VyLogSafeName(pcObjectName).c_str(), static_cast<unsigned>(object->flags), path);
     const VyResult result = StoreObject(pcObjectName, object->data, object->storedSize, object->flags,
                                         object->decodedSize, object->checksum, keepTime);
@@ -111,10 +101,8 @@ VyResult VyArchive::ReformatFile(VyArchiveDataHeader* entry, unsigned short form
                                  const char* newPassword) {
     const uint32_t index = IndexOf(entry);
     if (index == VyArchiveNoEntry) return VyResultError;
-    if (entry->IsDirectory()) {
-        VyFE_WriteLogEntry("FEHLER: Das angegebene Objekt ist ein Ordner.\t\t\tVyArchive.ReformatFile");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(entry->IsDirectory(), VyResultError,
+                 "FEHLER: Das angegebene Objekt ist ein Ordner.\t\t\tVyArchive.ReformatFile");
     VyFE_WriteLogEntry("INFO: Ändere Dateiformatierung von [%u] auf [%u].\t\t\tVyArchive.Open",
                        static_cast<unsigned>(entry->flags), static_cast<unsigned>(format));
     void* content = nullptr;
@@ -149,11 +137,9 @@ uint16_t VyArchive::GetAttributes(const VyArchiveDataHeader* entry) const {
 
 VyResult VyArchive::SetAttributes(VyArchiveDataHeader* entry, uint16_t mode) {
     if (IndexOf(entry) == VyArchiveNoEntry) return VyResultError;
-    if (mode != 0 && !AttributesFit(*entry, mode)) {
-        VyFE_WriteLogEntry("FEHLER: Die Attribute [%u] passen nicht zum Eintrag '%s'.\t\t\tVyArchive.SetAttributes",
-                           static_cast<unsigned>(mode), entry->name ? VyLogSafeName(entry->name).c_str() : "");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(mode != 0 && !AttributesFit(*entry, mode), VyResultError,
+                 "FEHLER: Die Attribute [%u] passen nicht zum Eintrag '%s'.\t\t\tVyArchive.SetAttributes",
+                 static_cast<unsigned>(mode), entry->name ? VyLogSafeName(entry->name).c_str() : "");
     EncodeAttributes(entry, mode);
     return VyResultOk;
 }

@@ -6,6 +6,7 @@
 #include <VyFileEngine/VyArchive.h>
 
 #include "fileengine/platform/VyPlatform.h"
+#include "fileengine/util/VyFailIf.h"
 
 #include <cstring>
 
@@ -24,10 +25,8 @@ VyResult VyArchive::AcquireLock(unsigned waitMilliseconds, VyFileHandle* locked)
     const uint64_t start = VyPlatform::MonotonicMilliseconds();
     for (unsigned pause = 1;; pause = pause < kLongestPauseMs ? pause * 2 : kLongestPauseMs) {
         VyFileHandle handle = VyPlatform::OpenStream(path, VyPlatform::OpenMode::Read);
-        if (handle == nullptr) {
-            VyFE_WriteLogEntry("FEHLER: Die Datei '%s' kann nicht geöffnet werden.\t\t\tVyArchive.LockForWriting", path);
-            return VyResultError;
-        }
+        VYFE_FAIL_IF(handle == nullptr, VyResultError,
+                     "FEHLER: Die Datei '%s' kann nicht geöffnet werden.\t\t\tVyArchive.LockForWriting", path);
         const VyPlatform::LockResult result = VyPlatform::TryLockStream(handle);
         if (result == VyPlatform::LockResult::Held) {
             VyPlatform::FileIdentity held, named;
@@ -41,15 +40,11 @@ VyResult VyArchive::AcquireLock(unsigned waitMilliseconds, VyFileHandle* locked)
             continue;
         }
         Release(&handle);
-        if (result == VyPlatform::LockResult::Failed) {
-            VyFE_WriteLogEntry("FEHLER: Das Archiv '%s' kann nicht gesperrt werden.\t\t\tVyArchive.LockForWriting", path);
-            return VyResultError;
-        }
-        if (VyPlatform::MonotonicMilliseconds() - start >= waitMilliseconds) {
-            VyFE_WriteLogEntry("FEHLER: Das Archiv '%s' wird von einem anderen Programm geschrieben.\t\t\tVyArchive.LockForWriting",
-                               path);
-            return VyResultBusy;
-        }
+        VYFE_FAIL_IF(result == VyPlatform::LockResult::Failed, VyResultError,
+                     "FEHLER: Das Archiv '%s' kann nicht gesperrt werden.\t\t\tVyArchive.LockForWriting", path);
+        VYFE_FAIL_IF(VyPlatform::MonotonicMilliseconds() - start >= waitMilliseconds, VyResultBusy,
+                     "FEHLER: Das Archiv '%s' wird von einem anderen Programm geschrieben.\t\t\tVyArchive.LockForWriting",
+                     path);
         VyPlatform::SleepMilliseconds(pause);
     }
 }
@@ -75,10 +70,8 @@ bool VyArchive::DiskStillAsRead(VyFileHandle locked) const {
 }
 
 VyResult VyArchive::LockForWriting(unsigned waitMilliseconds) {
-    if (entries == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Das Archiv wurde nicht geöffnet.\t\t\tVyArchive.LockForWriting");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(entries == nullptr, VyResultError,
+                 "FEHLER: Das Archiv wurde nicht geöffnet.\t\t\tVyArchive.LockForWriting");
     if (lockFile != nullptr) return VyResultOk;
     VyFileHandle locked = nullptr;
     const VyResult result = AcquireLock(waitMilliseconds, &locked);

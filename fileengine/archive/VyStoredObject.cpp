@@ -3,6 +3,7 @@
 #include <VyFileEngine/VyArchive.h>
 
 #include "fileengine/archive/VyStoredContent.h"
+#include "fileengine/util/VyFailIf.h"
 
 #include <cstdlib>
 
@@ -12,10 +13,7 @@ VyResult VyFE_CodeObject(const void* content, unsigned size, unsigned short form
                          VyStoredObject* out) {
     if (out == nullptr) return VyResultError;
     *out = VyStoredObject{};
-    if (content == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pFile' zeigt auf Null.\t\t\tVyFE_CodeObject");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(content == nullptr, VyResultError, "FEHLER: Der Pointer 'pFile' zeigt auf Null.\t\t\tVyFE_CodeObject");
     // the same steps as a write into an archive, so the stored bytes agree
     StoredContent stored;
     uint64_t checksum = 0;
@@ -23,11 +21,9 @@ VyResult VyFE_CodeObject(const void* content, unsigned size, unsigned short form
     const uint32_t storedSize = stored.Size();
     const unsigned short flags = static_cast<unsigned short>(stored.Flags() & ~VyFormatKeepTime);
     uint8_t* bytes = stored.TakeBytes();
-    if (bytes == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Es konnte kein Speicher der Größe '%d' reserviert werden.\t\t\tVyFE_CodeObject",
-                           static_cast<int>(storedSize));
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(bytes == nullptr, VyResultError,
+                 "FEHLER: Es konnte kein Speicher der Größe '%d' reserviert werden.\t\t\tVyFE_CodeObject",
+                 static_cast<int>(storedSize));
     out->data = bytes;
     out->storedSize = storedSize;
     out->decodedSize = size;
@@ -48,8 +44,8 @@ void* VyFE_DecodeObject(VyStoredObject* object, const char* password) {
     }
     if ((object->flags & VyFormatEncrypted) && password == nullptr) {
         std::free(stored);
-        VyFE_WriteLogEntry("FEHLER: Eine verschlüsselte Datei kann nicht ohne Passwort gelesen werden.\t\t\tVyFE_DecodeObject");
-        return nullptr;
+        VYFE_FAIL(nullptr,
+                  "FEHLER: Eine verschlüsselte Datei kann nicht ohne Passwort gelesen werden.\t\t\tVyFE_DecodeObject");
     }
     return DecodeStoredBytes(stored, object->storedSize, object->decodedSize, object->flags, password);
 }

@@ -2,6 +2,7 @@
 #include <VyFileEngine/VyFileUtils.h>
 
 #include "fileengine/platform/VyPlatform.h"
+#include "fileengine/util/VyFailIf.h"
 
 #include <cstdint>
 #include <cstring>
@@ -30,10 +31,7 @@ void CutPassword(char* pcFileName, char** password) {
 }  // namespace
 
 VYFE_API VyResult VyFE_ExtractFilesetthings(char* pcFileName, char** object, char** password) {
-    if (pcFileName == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer pcFileName zeigt auf Null.");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(pcFileName == nullptr, VyResultError, "FEHLER: Der Pointer pcFileName zeigt auf Null.");
     if (object != nullptr) *object = nullptr;
     if (password != nullptr) CutPassword(pcFileName, password);
     // From the right: the longest prefix naming a readable file is the archive.

@@ -1,9 +1,10 @@
-// File and directory helpers: sizes, existence, directory creation, writing
-// a whole file.
+// File and directory helpers: sizes, directory existence and creation,
+// writing a whole file. Whether a file exists is answered beside the archive
+// objects (vfile/VyFileArchive.cpp): the name may lead into an archive.
 #include <VyFileEngine/VyFileUtils.h>
 
 #include "fileengine/platform/VyPlatform.h"
-#include "fileengine/vfile/VyArchiveHooks.h"
+#include "fileengine/util/VyFailIf.h"
 
 #include <cstdio>
 #include <cstring>
@@ -42,18 +43,16 @@ bool ResolveDirectory(const char* path, char* resolved) {
 bool CreateDirectory(const char* path, const char* resolved) {
     switch (VyPlatform::CreateDirectoryTree(resolved)) {
         case VyPlatform::CreateDirectoryResult::BadPathName:
-            VyFE_WriteLogEntry(
-                "FEHLER: Der angegebene Pfad muss absolut sein. '%s' ist relativ und konnte nicht erstellt werden.\t\t\tVyFileUtils.VyDirExists",
-                path);
-            return false;
+            VYFE_FAIL(false,
+                      "FEHLER: Der angegebene Pfad muss absolut sein. '%s' ist relativ und konnte nicht erstellt werden.\t\t\tVyFileUtils.VyDirExists",
+                      path);
         case VyPlatform::CreateDirectoryResult::NameTooLong:
             LogPathTooLong(path);
             return false;
         case VyPlatform::CreateDirectoryResult::PathNotFound:
-            VyFE_WriteLogEntry(
-                "FEHLER: Der angegebene Pfad '%s' ist falsch und konnte nicht erstellt werden.\t\t\tVyFileUtils.VyDirExists",
-                path);
-            return false;
+            VYFE_FAIL(false,
+                      "FEHLER: Der angegebene Pfad '%s' ist falsch und konnte nicht erstellt werden.\t\t\tVyFileUtils.VyDirExists",
+                      path);
         default:
             // Success or "already there": only a directory counts.
             return VyPlatform::IsDirectory(resolved);
@@ -77,21 +76,6 @@ VYFE_API unsigned VyFE_GetFileSize(VyFileHandle file) {
     return static_cast<unsigned>(size);
 }
 
-VYFE_API bool VyFE_FileExists(char* path) {
-    if (path == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Pionter pcFilenname zeigt auf Null.\t\t\tVyFileUtils.VyFileExists");
-        return false;
-    }
-    char* object = nullptr;
-    char* password = nullptr;
-    VyFE_ExtractFilesetthings(path, &object, &password);
-    const bool exists = object != nullptr ? VyArchivedObjectExists(path, object) : VyPlatform::PathExists(path);
-    // Undo the cuts so the caller's text is unchanged.
-    if (object != nullptr) object[-1] = '\\';
-    if (password != nullptr) password[-1] = '?';
-    return exists;
-}
-
 VYFE_API bool VyFE_DirExists(char* path, bool create) {
     if (path == nullptr || *path == '\0') return false;
     char resolved[kDirBufferSize];
@@ -105,29 +89,18 @@ VYFE_API bool VyFE_DirExists(char* path, bool create) {
 }
 
 VYFE_API VyResult VyFE_WriteFile(char* path, void* pData, int size) {
-    if (path == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Es wurde kein Name für die Zieldatei angegeben.\t\t\tVyFile.VyWriteFile");
-        return VyResultError;
-    }
-    if (pData == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pData' zeigt auf Null.\t\t\tVyFile.VyWriteFile");
-        return VyResultError;
-    }
-    if (size <= 0) {
-        VyFE_WriteLogEntry("FEHLER: Die Anzahl zu schreibender Bytes '%i' ist ungültig.\t\t\tVyFile.VyWriteFile",
-                           size);
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(path == nullptr, VyResultError,
+                 "FEHLER: Es wurde kein Name für die Zieldatei angegeben.\t\t\tVyFile.VyWriteFile");
+    VYFE_FAIL_IF(pData == nullptr, VyResultError,
+                 "FEHLER: Der Pointer 'pData' zeigt auf Null.\t\t\tVyFile.VyWriteFile");
+    VYFE_FAIL_IF(size <= 0, VyResultError,
+                 "FEHLER: Die Anzahl zu schreibender Bytes '%i' ist ungültig.\t\t\tVyFile.VyWriteFile", size);
     VyFileHandle file = VyPlatform::OpenStream(path, VyPlatform::OpenMode::CreateTruncate);
-    if (file == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' kann nicht geöffnet werden.\t\t\tVyFile.VyWriteFile", path);
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(file == nullptr, VyResultError,
+                 "FEHLER: Die Datei '%s' kann nicht geöffnet werden.\t\t\tVyFile.VyWriteFile", path);
     const std::size_t written = VyPlatform::WriteStream(file, pData, static_cast<std::size_t>(size));
     const bool closed = VyPlatform::CloseStream(file);
-    if (written != static_cast<std::size_t>(size) || !closed) {
-        VyFE_WriteLogEntry("FEHLER: Das schreiben der Daten schlug Fehl.\t\t\tVyFile.VyWriteFile");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(written != static_cast<std::size_t>(size) || !closed, VyResultError,
+                 "FEHLER: Das schreiben der Daten schlug Fehl.\t\t\tVyFile.VyWriteFile");
     return VyResultOk;
 }

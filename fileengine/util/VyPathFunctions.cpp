@@ -26,15 +26,20 @@ VYFE_API char* VyFE_ValidePathSyntax(char* path) {
     while (IsLeadingJunk(*in) || (absolute && *in == '/')) ++in;
     char* out = path;
     if (absolute) *out++ = '\\';
+    // Runs are judged on the caller's text: each character is taken before
+    // anything is written, since a slash converted in place would otherwise
+    // read as a backslash and swallow the next one.
     char previous = absolute ? '\\' : '\0';
-    for (; *in != '\0'; previous = *in, ++in) {
-        if (*in == '/') {
+    for (; *in != '\0'; ++in) {
+        const char current = *in;
+        if (current == '/') {
             *out++ = '\\';  // slashes one at a time: "//" gives two separators
-        } else if (*in == '\\') {
-            if (previous != '\\') *out++ = '\\';  // a run of backslashes gives one
+        } else if (current == '\\') {
+            if (previous != '\\') *out++ = '\\';  // a run of input backslashes gives one
         } else {
-            *out++ = *in;
+            *out++ = current;
         }
+        previous = current;
     }
     while (out > path && out[-1] == ' ') --out;
     *out = '\0';

@@ -5,7 +5,11 @@
 #include <VyFileEngine/VyFileUtils.h>
 
 #include "fileengine/platform/VyPlatform.h"
+#include "fileengine/util/VyByteOrder.h"
+#include "fileengine/util/VyFailIf.h"
+#include "fileengine/util/VyLogMessages.h"
 #include "fileengine/util/VyLogSafeName.h"
+#include "fileengine/util/VyText.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,18 +21,6 @@ namespace {
 // Absolute end of a window; 64-bit so that start + size cannot wrap.
 std::uint64_t WindowEnd(std::uint32_t start, std::uint32_t size) {
     return static_cast<std::uint64_t>(start) + size;
-}
-
-char* CopyString(const char* text) {
-    const std::size_t length = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(std::malloc(length));
-    if (copy != nullptr) std::memcpy(copy, text, length);
-    return copy;
-}
-
-std::uint32_t ReadLittleEndian32(const unsigned char* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
 // Makes sure the directory of a file exists. A relative name is opened
@@ -52,16 +44,11 @@ VyFile::~VyFile() { CloseFile(); }
 // ---- Opening by name -------------------------------------------------------
 
 VyResult VyFile::OpenFile(const char* pcFileName, unsigned mode) {
-    if (pcFileName == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer pcFileName zeigt auf Null.\t\t\tVyFile.OpenFile");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(pcFileName == nullptr, VyResultError, vyfe::msg::kNullFileName);
     const VyLogSafeName shownName(pcFileName);
-    if (std::strlen(pcFileName) > VyFileMaxNameLength) {
-        VyFE_WriteLogEntry("FEHLER: Der Dateiname '%s' ist zu lang (maximal 255 Zeichen).\t\t\tVyFile.OpenFile",
-                           shownName.c_str());
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(std::strlen(pcFileName) > VyFileMaxNameLength, VyResultError,
+                 "FEHLER: Der Dateiname '%s' ist zu lang (maximal 255 Zeichen).\t\t\tVyFile.OpenFile",
+                 shownName.c_str());
     char work[VyFileMaxNameLength + 1];
     std::strcpy(work, pcFileName);
     VyFE_ValidePathSyntax(work);
@@ -72,46 +59,31 @@ VyResult VyFile::OpenFile(const char* pcFileName, unsigned mode) {
     char* password = nullptr;
     VyFE_ExtractFilesetthings(work, &object, &password);
     if (object == nullptr) {
-        VyFE_WriteLogEntry("INFO: Die Datei '%s' wird geöffnet.", shownName.c_str());
+        VyFE_WriteLogEntry(vyfe::msg::kOpeningFile, shownName.c_str());
         const VyResult result = OpenRawFile(work);
-        if (result != VyResultOk) {
-            VyFE_WriteLogEntry(
-                "FEHLER: Die Datei %s kann nicht als 'rohe' Datei geöffnet werden.\t\t\tVyFile.OpenFile",
-                shownName.c_str());
-            return result;
-        }
+        VYFE_FAIL_IF(result != VyResultOk, result, vyfe::msg::kNotOpenableRaw, shownName.c_str());
     } else {
-        VyFE_WriteLogEntry("INFO: Die Datei '%s' wird aus einem Archiv gelesen.\t\t\tVyFile.OpenFile",
+        VyFE_WriteLogEntry(vyfe::msg::kOpeningFromArchive,
                            shownName.c_str());
         const VyResult result = OpenVYAObject(work, object, password);
-        if (result != VyResultOk) {
-            VyFE_WriteLogEntry(
-                "FEHLER: Die Datei %s kann nicht als 'Archivobjekt' geöffnet werden.\t\t\tVyFile.OpenFile",
-                shownName.c_str());
-            return result;
-        }
-        if (m_data == nullptr) {
-            VyFE_WriteLogEntry("FEHLER: Unbekannter Fehler beim Dateiöffnen.");
-            return VyResultError;
-        }
+        VYFE_FAIL_IF(result != VyResultOk, result,
+                     "FEHLER: Die Datei %s kann nicht als 'Archivobjekt' geöffnet werden.\t\t\tVyFile.OpenFile",
+                     shownName.c_str());
+        VYFE_FAIL_IF(m_data == nullptr, VyResultError, "FEHLER: Unbekannter Fehler beim Dateiöffnen.");
     }
     if (m_mode & VyFileModeCopy) CopyToMemory();
     return VyResultOk;
 }
 
 VyResult VyFile::OpenRawFile(char* pcFileName) {
-    if (pcFileName == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pcFileName' weist auf Null.\t\t\tVyFile.OpenRawFile");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(pcFileName == nullptr, VyResultError,
+                 "FEHLER: Der Pointer 'pcFileName' weist auf Null.\t\t\tVyFile.OpenRawFile");
     EnsureDirectoryOf(pcFileName);
 
-    m_name = CopyString(pcFileName);
+    m_name = VyCopyText(pcFileName);
     const unsigned length = VyFE_GetFileSize(pcFileName);
-    if (length == 0 && !(m_mode & VyFileModeWrite)) {
-        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' ist ungültig.\t\t\tVyFile.OpenRawFile", pcFileName);
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(length == 0 && !(m_mode & VyFileModeWrite), VyResultError,
+                 "FEHLER: Die Datei '%s' ist ungültig.\t\t\tVyFile.OpenRawFile", pcFileName);
     m_size = length;
     m_start = 0;
 
@@ -127,11 +99,8 @@ VyResult VyFile::OpenRawFile(char* pcFileName) {
         m_cursor = m_size;  // writes append
     }
     m_data = handle;
-    if (handle == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' konnte nicht geöffnet werden.\t\t\tVyFile.OpenRawFile",
-                           pcFileName);
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(handle == nullptr, VyResultError,
+                 "FEHLER: Die Datei '%s' konnte nicht geöffnet werden.\t\t\tVyFile.OpenRawFile", pcFileName);
     if ((m_mode & VyFileModeWrite) && !(m_mode & VyFileModeCopy)) {
         m_writeFill = 0;
         m_writeBuffer = static_cast<unsigned char*>(std::malloc(VyFileWriteBufferSize));
@@ -142,29 +111,20 @@ VyResult VyFile::OpenRawFile(char* pcFileName) {
 // ---- Opening memory, resources and sub-files -------------------------------
 
 VyResult VyFile::OpenMemory(void* pMem, unsigned size, bool copy) {
-    if (pMem == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pMem' weist auf Null.\t\t\tVyFile.OpenMemory");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(pMem == nullptr, VyResultError, "FEHLER: Der Pointer 'pMem' weist auf Null.\t\t\tVyFile.OpenMemory");
     m_start = 0;
     StartOpening(VyFileModeMemory | (copy ? VyFileModeCopy : 0u));
-    if (size > VyFileMaxMemorySize) {
-        VyFE_WriteLogEntry(
-            "FEHLER: Der angegebene Speichergröße ist zu hoch (>1GB).\t\t\tVyFile.OpenMemory");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(size > VyFileMaxMemorySize, VyResultError,
+                 "FEHLER: Der angegebene Speichergröße ist zu hoch (>1GB).\t\t\tVyFile.OpenMemory");
     m_size = size;
     if (!copy) {
         m_data = pMem;
         return VyResultOk;
     }
     void* block = std::malloc(size != 0 ? size : 1);
-    if (block == nullptr) {
-        VyFE_WriteLogEntry(
-            "FEHLER: Es konnte kein Speicher der Größe '%d' reserviert werden.\t\t\tVyFile.OpenMemory",
-            static_cast<int>(size));
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(block == nullptr, VyResultError,
+                 "FEHLER: Es konnte kein Speicher der Größe '%d' reserviert werden.\t\t\tVyFile.OpenMemory",
+                 static_cast<int>(size));
     std::memcpy(block, pMem, size);
     m_data = block;
     return VyResultOk;
@@ -181,37 +141,24 @@ int ResourceIdForLog(const char* nameOrType) {
 }  // namespace
 
 VyResult VyFile::OpenResource(HINSTANCE module, char* pcResourceName, char* pcResourceType) {
-    if (pcResourceName == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pcResourceName' weist auf Null.\t\t\tVyFile.OpenResource");
-        return VyResultError;
-    }
-    if (pcResourceType == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pcResourceType' weist auf Null.\t\t\tVyFile.OpenResource");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(pcResourceName == nullptr, VyResultError,
+                 "FEHLER: Der Pointer 'pcResourceName' weist auf Null.\t\t\tVyFile.OpenResource");
+    VYFE_FAIL_IF(pcResourceType == nullptr, VyResultError,
+                 "FEHLER: Der Pointer 'pcResourceType' weist auf Null.\t\t\tVyFile.OpenResource");
     const VyPlatform::ResourceBlock* resource = VyPlatform::FindResource(module, pcResourceName, pcResourceType);
-    if (resource == nullptr) {
-        VyFE_WriteLogEntry(
-            "FEHLER %d: Die angegebene Ressource '%d: %d' kann nicht gefunden werden.\t\t\tVyFile.OpenResource",
-            VyPlatform::LastErrorCode(), ResourceIdForLog(pcResourceName), ResourceIdForLog(pcResourceType));
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(resource == nullptr, VyResultError,
+                 "FEHLER %d: Die angegebene Ressource '%d: %d' kann nicht gefunden werden.\t\t\tVyFile.OpenResource",
+                 VyPlatform::LastErrorCode(), ResourceIdForLog(pcResourceName), ResourceIdForLog(pcResourceType));
     const void* bytes = VyPlatform::LockResource(resource);
-    if (bytes == nullptr) {
-        VyFE_WriteLogEntry(
-            "FEHLER: Die angegebene Ressource '%d: %d' kann nicht geladen werden.\t\t\tVyFile.OpenResource",
-            ResourceIdForLog(pcResourceName), ResourceIdForLog(pcResourceType));
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(bytes == nullptr, VyResultError,
+                 "FEHLER: Die angegebene Ressource '%d: %d' kann nicht geladen werden.\t\t\tVyFile.OpenResource",
+                 ResourceIdForLog(pcResourceName), ResourceIdForLog(pcResourceType));
     m_mode = VyFileModeResource | VyFileModeCopy;
     m_size = VyPlatform::SizeofResource(resource);
     void* block = std::malloc(m_size != 0 ? m_size : 1);
-    if (block == nullptr) {
-        VyFE_WriteLogEntry(
-            "FEHLER: Es konnte kein Speicher der Größe '%d' reserviert werden.\t\t\tVyFile.OpenResource",
-            static_cast<int>(m_size));
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(block == nullptr, VyResultError,
+                 "FEHLER: Es konnte kein Speicher der Größe '%d' reserviert werden.\t\t\tVyFile.OpenResource",
+                 static_cast<int>(m_size));
     std::memcpy(block, bytes, m_size);
     m_data = block;
     ReleaseNameAndBuffer();
@@ -223,22 +170,15 @@ VyResult VyFile::OpenResource(HINSTANCE module, char* pcResourceName, char* pcRe
 }
 
 VyResult VyFile::OpenFile(const VyFile* primary, unsigned start, unsigned size) {
-    if (primary == nullptr || !(primary->m_mode & (VyFileModeMemory | VyFileModeCopy | VyFileModeRead))) {
-        VyFE_WriteLogEntry("FEHLER: Die primäre Datei ist ungültig.\t\t\tVyFile.OpenFile");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(primary == nullptr || !(primary->m_mode & (VyFileModeMemory | VyFileModeCopy | VyFileModeRead)), VyResultError,
+                 "FEHLER: Die primäre Datei ist ungültig.\t\t\tVyFile.OpenFile");
     const std::uint64_t primaryEnd = WindowEnd(primary->m_start, primary->m_size);
-    if (start < primary->m_start || start > primaryEnd) {
-        VyFE_WriteLogEntry("FEHLER: Der Anfangspunkt '%d' für die Datei ist ungültig.\t\t\tVyFile.OpenFile",
-                           static_cast<int>(start));
-        return VyResultError;
-    }
-    if (WindowEnd(start, size) > primaryEnd) {
-        VyFE_WriteLogEntry(
-            "FEHLER: Die Größe '%d' für die Datei ist größer als die Ausgangsdatei.\t\t\tVyFile.OpenFile",
-            static_cast<int>(size));
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(start < primary->m_start || start > primaryEnd, VyResultError,
+                 "FEHLER: Der Anfangspunkt '%d' für die Datei ist ungültig.\t\t\tVyFile.OpenFile",
+                 static_cast<int>(start));
+    VYFE_FAIL_IF(WindowEnd(start, size) > primaryEnd, VyResultError,
+                 "FEHLER: Die Größe '%d' für die Datei ist größer als die Ausgangsdatei.\t\t\tVyFile.OpenFile",
+                 static_cast<int>(size));
     ReleaseNameAndBuffer();
     m_size = size;
     m_start = start;
@@ -255,38 +195,27 @@ VyResult VyFile::OpenFile(const VyFile* primary, unsigned start, unsigned size) 
 // ---- Reading, seeking, writing ---------------------------------------------
 
 VyResult VyFile::Read(void* pOut, int count) {
-    if (pOut == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Zielpuffer 'pOut' weist auf Null.\t\t\tVyFile.Read");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(pOut == nullptr, VyResultError, "FEHLER: Der Zielpuffer 'pOut' weist auf Null.\t\t\tVyFile.Read");
     const std::uint64_t end = WindowEnd(m_start, m_size);
     const std::uint64_t left = m_cursor <= end ? end - m_cursor : 0;
-    if (count < 1 || static_cast<std::uint64_t>(count) > left) {
-        VyFE_WriteLogEntry("FEHLER: Es können keine '%i' Bytes gelesen werdem.\t\t\tVyFile.Read", count);
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(count < 1 || static_cast<std::uint64_t>(count) > left, VyResultError,
+                 "FEHLER: Es können keine '%i' Bytes gelesen werdem.\t\t\tVyFile.Read", count);
     if (IsMemoryUsed()) {
         std::memcpy(pOut, static_cast<const unsigned char*>(m_data) + m_cursor, static_cast<std::size_t>(count));
     } else if (m_mode & VyFileModeDisk) {
-        if (!(m_mode & VyFileModeRead)) {
-            VyFE_WriteLogEntry(
-                "FEHLER: Die Datei aus der gelesen werden soll wurde nicht dazu geöffnet.\t\t\tVyFile.Read");
-            return VyResultError;
-        }
+        VYFE_FAIL_IF(!(m_mode & VyFileModeRead), VyResultError,
+                     "FEHLER: Die Datei aus der gelesen werden soll wurde nicht dazu geöffnet.\t\t\tVyFile.Read");
         // Every read positions the handle itself: sub-files share it.
         VyFileHandle handle = static_cast<VyFileHandle>(m_data);
         const std::size_t wanted = static_cast<std::size_t>(count);
         const std::size_t got = VyPlatform::SeekStream(handle, m_cursor) ? VyPlatform::ReadStream(handle, pOut, wanted) : 0;
         // The file may have shrunk since it was opened: the caller's buffer
         // would hold stale bytes, so a short read is an error.
-        if (got != wanted) {
-            VyFE_WriteLogEntry("FEHLER: Es konnten nur '%u' von '%i' Bytes gelesen werden.\t\t\tVyFile.Read",
-                               static_cast<unsigned>(got), count);
-            return VyResultError;
-        }
+        VYFE_FAIL_IF(got != wanted, VyResultError,
+                     "FEHLER: Es konnten nur '%u' von '%i' Bytes gelesen werden.\t\t\tVyFile.Read",
+                     static_cast<unsigned>(got), count);
     } else {
-        VyFE_WriteLogEntry("FEHLER: Unbekannter Fehler.\t\t\tVyFile.Read");
-        return VyResultError;
+        VYFE_FAIL(VyResultError, "FEHLER: Unbekannter Fehler.\t\t\tVyFile.Read");
     }
     m_cursor += static_cast<std::uint32_t>(count);
     return VyResultOk;
@@ -302,7 +231,7 @@ VyResult VyFile::Seek(int offset, VyVFileSeekOrigin origin) {
     }
     const std::uint64_t end = WindowEnd(m_start, m_size);
     if (m_cursor < m_start || m_cursor > end) {
-        VyFE_WriteLogEntry("FEHLER: Der Dateicursor hat einen ungültigen Wert (%d/%d-%d).\t\t\tVyFile.Seek",
+        VyFE_WriteLogEntry(vyfe::msg::kBadCursor,
                            static_cast<int>(m_cursor), static_cast<int>(m_start), static_cast<int>(end));
         m_cursor = static_cast<std::uint32_t>(end);
         return VyResultError;
@@ -311,25 +240,14 @@ VyResult VyFile::Seek(int offset, VyVFileSeekOrigin origin) {
 }
 
 VyResult VyFile::Write(const void* pIn, int count) {
-    if (pIn == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer 'pIn' weist auf Null.\t\t\tVyFile.Write");
-        return VyResultError;
-    }
-    if (count < 1) {
-        VyFE_WriteLogEntry("FEHLER: Die angegebene Größe '%i' ist ungültig.\t\t\tVyFile.Write", count);
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(pIn == nullptr, VyResultError, "FEHLER: Der Pointer 'pIn' weist auf Null.\t\t\tVyFile.Write");
+    VYFE_FAIL_IF(count < 1, VyResultError, vyfe::msg::kBadWriteSize, count);
     const unsigned char* bytes = static_cast<const unsigned char*>(pIn);
     if ((m_mode & VyFileModeDisk) && !IsMemoryUsed()) {
-        if (m_mode & VyFileModeRead) {
-            VyFE_WriteLogEntry("FEHLER: Die Datei '%s' wurde nicht zum Schreiben geöffnet.\t\t\tVyFile.Write",
-                               VyLogSafeName(m_name).c_str());
-            return VyResultError;
-        }
-        if (m_data == nullptr) {
-            VyFE_WriteLogEntry("FEHLER: Es wurde keine Datei geöffnet.\t\t\tVyFile.Write");
-            return VyResultError;
-        }
+        VYFE_FAIL_IF(m_mode & VyFileModeRead, VyResultError,
+                     "FEHLER: Die Datei '%s' wurde nicht zum Schreiben geöffnet.\t\t\tVyFile.Write",
+                     VyLogSafeName(m_name).c_str());
+        VYFE_FAIL_IF(m_data == nullptr, VyResultError, "FEHLER: Es wurde keine Datei geöffnet.\t\t\tVyFile.Write");
         return WriteToDisk(bytes, static_cast<unsigned>(count));
     }
     if (IsMemoryUsed()) return WriteToMemory(bytes, static_cast<unsigned>(count));
@@ -340,10 +258,7 @@ VyResult VyFile::WriteToDisk(const unsigned char* pIn, unsigned count) {
     VyFileHandle handle = static_cast<VyFileHandle>(m_data);
     if (m_writeBuffer == nullptr) {
         // No buffer (it could not be allocated): write through.
-        if (VyPlatform::WriteStream(handle, pIn, count) != count) {
-            VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyFile.Write");
-            return VyResultError;
-        }
+        VYFE_FAIL_IF(VyPlatform::WriteStream(handle, pIn, count) != count, VyResultError, vyfe::msg::kWriteFailed);
         return VyResultOk;
     }
     while (count > 0) {
@@ -366,23 +281,15 @@ VyResult VyFile::FlushWriteBuffer() {
     const bool written = VyPlatform::WriteStream(handle, m_writeBuffer, m_writeFill) == m_writeFill &&
                          VyPlatform::FlushStream(handle);
     m_writeFill = 0;
-    if (!written) {
-        VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyFile.Write");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(!written, VyResultError, vyfe::msg::kWriteFailed);
     return VyResultOk;
 }
 
 VyResult VyFile::WriteToMemory(const unsigned char* pIn, unsigned count) {
-    if (m_data == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Speicherbereich zum Schreiben ist nicht definiert.\t\t\tVyFile.Write");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(m_data == nullptr, VyResultError,
+                 "FEHLER: Speicherbereich zum Schreiben ist nicht definiert.\t\t\tVyFile.Write");
     const std::uint64_t end = static_cast<std::uint64_t>(m_cursor) + count;
-    if (end > UINT32_MAX) {
-        VyFE_WriteLogEntry("FEHLER: Die angegebene Größe '%i' ist ungültig.\t\t\tVyFile.Write", static_cast<int>(count));
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(end > UINT32_MAX, VyResultError, vyfe::msg::kBadWriteSize, static_cast<int>(count));
     if (end > WindowEnd(m_start, m_size) && GrowMemory(static_cast<std::uint32_t>(end)) != VyResultOk)
         return VyResultError;
     std::memcpy(static_cast<unsigned char*>(m_data) + m_cursor, pIn, count);
@@ -397,11 +304,9 @@ VyResult VyFile::GrowMemory(std::uint32_t end) {
     const bool ownsBlock = (m_mode & VyFileModeCopy) != 0 && !m_primaryOwned;
     const std::uint32_t grownSize = end - m_start;
     void* grown = ownsBlock ? std::realloc(m_data, end) : std::malloc(grownSize);
-    if (grown == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Es konnte kein Speicher der Größe '%d' reserviert werden.\t\t\tVyFile.Write",
-                           static_cast<int>(end));
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(grown == nullptr, VyResultError,
+                 "FEHLER: Es konnte kein Speicher der Größe '%d' reserviert werden.\t\t\tVyFile.Write",
+                 static_cast<int>(end));
     if (!ownsBlock) {
         std::memcpy(grown, static_cast<const unsigned char*>(m_data) + m_start, m_size);
         m_cursor -= m_start;
@@ -417,14 +322,8 @@ VyResult VyFile::GrowMemory(std::uint32_t end) {
 // ---- Chunks and memory copies ----------------------------------------------
 
 VyResult VyFile::GetChunk(unsigned id, void* pOut, bool restoreCursor) {
-    if (pOut == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Zielpuffer 'pOut' weist auf Null.\t\t\tVyFile.GetChunk");
-        return VyResultError;
-    }
-    if (m_data == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Die Datei wurde nicht geöffnet.\t\t\tVyFile.GetChunk");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(pOut == nullptr, VyResultError, "FEHLER: Der Zielpuffer 'pOut' weist auf Null.\t\t\tVyFile.GetChunk");
+    VYFE_FAIL_IF(m_data == nullptr, VyResultError, "FEHLER: Die Datei wurde nicht geöffnet.\t\t\tVyFile.GetChunk");
     const std::uint32_t remembered = m_cursor;
     const std::uint64_t end = WindowEnd(m_start, m_size);
     m_cursor = m_start;
@@ -432,15 +331,13 @@ VyResult VyFile::GetChunk(unsigned id, void* pOut, bool restoreCursor) {
         unsigned char raw[8];
         if (Read(raw, sizeof raw) != VyResultOk) {
             m_cursor = remembered;
-            VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen des Chunk-Headers.\t\t\tVyFile.GetChunk");
-            return VyResultError;
+            VYFE_FAIL(VyResultError, "FEHLER: Fehler beim Lesen des Chunk-Headers.\t\t\tVyFile.GetChunk");
         }
-        const VyChunkHeader header = {ReadLittleEndian32(raw), ReadLittleEndian32(raw + 4)};
+        const VyChunkHeader header = {vyfe::bits::ReadU32(raw), vyfe::bits::ReadU32(raw + 4)};
         if (header.id == id) {
             if (Read(pOut, static_cast<int>(header.size)) != VyResultOk) {
                 m_cursor = remembered;
-                VyFE_WriteLogEntry("FEHLER: Fehler beim Lesen des gesuchten Chunks.\t\t\tVyFile.GetChunk");
-                return VyResultError;
+                VYFE_FAIL(VyResultError, "FEHLER: Fehler beim Lesen des gesuchten Chunks.\t\t\tVyFile.GetChunk");
             }
             if (restoreCursor)
                 m_cursor = remembered;
@@ -450,7 +347,7 @@ VyResult VyFile::GetChunk(unsigned id, void* pOut, bool restoreCursor) {
         }
         const std::uint64_t next = static_cast<std::uint64_t>(m_cursor) + header.size;
         if (next > end) {
-            VyFE_WriteLogEntry("FEHLER: Der Dateicursor hat einen ungültigen Wert (%d/%d-%d).\t\t\tVyFile.Seek",
+            VyFE_WriteLogEntry(vyfe::msg::kBadCursor,
                                static_cast<int>(next), static_cast<int>(m_start), static_cast<int>(end));
             m_cursor = static_cast<std::uint32_t>(end);
         } else {
@@ -464,11 +361,9 @@ VyResult VyFile::GetChunk(unsigned id, void* pOut, bool restoreCursor) {
 VyResult VyFile::CopyToMemory() {
     if (IsMemoryUsed()) return VyResultAlready;
     unsigned char* block = static_cast<unsigned char*>(std::malloc(m_size != 0 ? m_size : 1));
-    if (block == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Es kann kein Speicher der Größe '%d' reserviert werden.\t\t\tVyFile.OpenFile",
-                           static_cast<int>(m_size));
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(block == nullptr, VyResultError,
+                 "FEHLER: Es kann kein Speicher der Größe '%d' reserviert werden.\t\t\tVyFile.OpenFile",
+                 static_cast<int>(m_size));
     VyFileHandle handle = static_cast<VyFileHandle>(m_data);
     std::size_t got = 0;
     if (handle != nullptr) {
@@ -551,7 +446,7 @@ VyResult VyFile::CloseFile() {
             const bool written = VyPlatform::SeekStream(m_writeBack, 0) &&
                                  VyPlatform::WriteStream(m_writeBack, m_data, m_size) == m_size;
             if (!VyPlatform::CloseStream(m_writeBack) || !written) {
-                VyFE_WriteLogEntry("FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyFile.CloseFile");
+                VyFE_WriteLogEntry(vyfe::msg::kWriteFailedAtClose);
                 result = VyResultError;
             }
             m_writeBack = nullptr;
@@ -563,10 +458,8 @@ VyResult VyFile::CloseFile() {
 }
 
 VyResult VyFile::CloseFile(void* pOut) {
-    if (pOut == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Rückgabespeicher wurde nicht gesetzt.\t\t\tVyFile.CloseFile");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(pOut == nullptr, VyResultError,
+                 "FEHLER: Der Rückgabespeicher wurde nicht gesetzt.\t\t\tVyFile.CloseFile");
     // A disk-backed file is brought into memory first, so the copy never
     // reads from the handle as if it were the content.
     if (!IsMemoryUsed() && m_data != nullptr && CopyToMemory() == VyResultError) {
@@ -588,38 +481,25 @@ std::string ResourceIdText(const char* nameOrType) {
 }  // namespace
 
 VyResult VyFile::CloseFile(HINSTANCE hModule, char* pcResourceName, char* pcResourceType) {
-    if (hModule == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Das Handle 'hModule' weist auf Null.\t\t\tVyFile.CloseFile");
-        return VyResultError;
-    }
-    if (pcResourceName == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Das Handle 'pcResourceName' weist auf Null.\t\t\tVyFile.CloseFile");
-        return VyResultError;
-    }
-    if (pcResourceType == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Das Handle 'pcResourceType' weist auf Null.\t\t\tVyFile.CloseFile");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(hModule == nullptr, VyResultError,
+                 "FEHLER: Das Handle 'hModule' weist auf Null.\t\t\tVyFile.CloseFile");
+    VYFE_FAIL_IF(pcResourceName == nullptr, VyResultError,
+                 "FEHLER: Das Handle 'pcResourceName' weist auf Null.\t\t\tVyFile.CloseFile");
+    VYFE_FAIL_IF(pcResourceType == nullptr, VyResultError,
+                 "FEHLER: Das Handle 'pcResourceType' weist auf Null.\t\t\tVyFile.CloseFile");
     const std::string name = ResourceIdText(pcResourceName);
     const std::string type = ResourceIdText(pcResourceType);
     const VyPlatform::ResourceBlock* resource = VyPlatform::FindResource(hModule, pcResourceName, pcResourceType);
-    if (resource == nullptr) {
-        VyFE_WriteLogEntry(
-            "FEHLER: Die angegebene Ressource '%s: %s' kann nicht gefunden werden.\t\t\tVyFile.CloseFile",
-            name.c_str(), type.c_str());
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(resource == nullptr, VyResultError,
+                 "FEHLER: Die angegebene Ressource '%s: %s' kann nicht gefunden werden.\t\t\tVyFile.CloseFile",
+                 name.c_str(), type.c_str());
     void* target = VyPlatform::LockResource(resource);
-    if (target == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Die angegebene Ressource '%s: %s' kann nicht geladen werden.\t\t\tVyFile.CloseFile",
-                           name.c_str(), type.c_str());
-        return VyResultError;
-    }
-    if (VyPlatform::SizeofResource(resource) < m_size) {
-        VyFE_WriteLogEntry("FEHLER: Die Ressource '%s: %s' ist zu klein für %d Bytes.\t\t\tVyFile.CloseFile",
-                           name.c_str(), type.c_str(), static_cast<int>(m_size));
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(target == nullptr, VyResultError,
+                 "FEHLER: Die angegebene Ressource '%s: %s' kann nicht geladen werden.\t\t\tVyFile.CloseFile",
+                 name.c_str(), type.c_str());
+    VYFE_FAIL_IF(VyPlatform::SizeofResource(resource) < m_size, VyResultError,
+                 "FEHLER: Die Ressource '%s: %s' ist zu klein für %d Bytes.\t\t\tVyFile.CloseFile",
+                 name.c_str(), type.c_str(), static_cast<int>(m_size));
     if (!IsMemoryUsed() && m_data != nullptr && CopyToMemory() == VyResultError) return VyResultError;
     if (m_data != nullptr) std::memcpy(target, static_cast<const unsigned char*>(m_data) + m_start, m_size);
     return CloseFile();

@@ -1,34 +1,23 @@
 // Archive objects as VyFile: opening an object inside an archive (for
-// reading, writing or read-write) and storing it back at close.
+// reading, writing or read-write), storing it back at close, and whether a
+// name (on disk or inside an archive) exists.
 #include <VyFileEngine/VyArchive.h>
 #include <VyFileEngine/VyArchiveManager.h>
 #include <VyFileEngine/VyFile.h>
+#include <VyFileEngine/VyFileUtils.h>
 
-#include "fileengine/vfile/VyArchiveHooks.h"
+#include "fileengine/platform/VyPlatform.h"
+#include "fileengine/util/VyFailIf.h"
+#include "fileengine/util/VyText.h"
 
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-char* CopyText(const char* text) {
-    const std::size_t length = std::strlen(text);
-    char* copy = static_cast<char*>(std::malloc(length + 1));
-    if (copy != nullptr) std::memcpy(copy, text, length + 1);
-    return copy;
-}
-
-}  // namespace
-
 VyResult VyFile::OpenVYAObject(char* pcVYAFileName, char* pcObjectName, char* password) {
-    if (pcVYAFileName == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Das Handle 'pcVYAFileName' weist auf Null.\t\t\tVyFile.OpenVYAObject");
-        return VyResultError;
-    }
-    if (pcObjectName == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Das Handle 'pcObjectName' weist auf Null.\t\t\tVyFile.OpenVYAObject");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(pcVYAFileName == nullptr, VyResultError,
+                 "FEHLER: Das Handle 'pcVYAFileName' weist auf Null.\t\t\tVyFile.OpenVYAObject");
+    VYFE_FAIL_IF(pcObjectName == nullptr, VyResultError,
+                 "FEHLER: Das Handle 'pcObjectName' weist auf Null.\t\t\tVyFile.OpenVYAObject");
     m_mode |= VyFileModeArchive;
     m_writeFill = 0;
     VyArchiveManager& manager = VyArchiveManager::Instance();
@@ -54,7 +43,7 @@ VyResult VyFile::OpenVYAObject(char* pcVYAFileName, char* pcObjectName, char* pa
         return VyResultOk;
     }
 
-    m_name = CopyText(pcObjectName);
+    m_name = VyCopyText(pcObjectName);
     if (m_name == nullptr) return fail();
     if (m_mode & VyFileModeReadWrite) {
         VyArchiveDataHeader* entry = m_archive->FindFile(pcObjectName, true);
@@ -110,11 +99,30 @@ VyResult VyFile::CloseArchiveObject(char* password, unsigned short format) {
     return result;
 }
 
-bool VyArchivedObjectExists(char* archivePath, char* object) {
+namespace {
+
+// True when the archive at archivePath can be obtained and holds an entry
+// (object or directory) at object.
+bool ArchivedObjectExists(char* archivePath, char* object) {
     VyArchiveManager& manager = VyArchiveManager::Instance();
     VyArchive* archive = manager.OpenArchive(archivePath);
     if (archive == nullptr) return false;
     const bool found = object != nullptr && *object != '\0' && archive->FindFile(object, true) != nullptr;
     manager.CloseArchive(archive);
     return found;
+}
+
+}  // namespace
+
+VYFE_API bool VyFE_FileExists(char* path) {
+    VYFE_FAIL_IF(path == nullptr, false,
+                 "FEHLER: Der Pionter pcFilenname zeigt auf Null.\t\t\tVyFileUtils.VyFileExists");
+    char* object = nullptr;
+    char* password = nullptr;
+    VyFE_ExtractFilesetthings(path, &object, &password);
+    const bool exists = object != nullptr ? ArchivedObjectExists(path, object) : VyPlatform::PathExists(path);
+    // Undo the cuts so the caller's text is unchanged.
+    if (object != nullptr) object[-1] = '\\';
+    if (password != nullptr) password[-1] = '?';
+    return exists;
 }

@@ -11,7 +11,10 @@
 #include "fileengine/archive/VyArchiveFormat.h"
 #include "fileengine/archive/VyStoredContent.h"
 #include "fileengine/platform/VyPlatform.h"
+#include "fileengine/util/VyFailIf.h"
+#include "fileengine/util/VyLogMessages.h"
 #include "fileengine/util/VyLogSafeName.h"
+#include "fileengine/util/VyText.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -48,13 +51,19 @@ bool DecodeCompressedHeader(const uint8_t in[kCompressedHeaderSize], CompressedH
     return true;
 }
 
+// The header keeps the format as the caller gave it, the encrypted bit
+// included; only the coder bits go when coding did not pay. The coder that
+// ran is the one the reader picks from these bits (Huffman before LZJ).
+uint16_t HeaderFormat(unsigned short format, bool coded) {
+    constexpr unsigned short kCoderBits = VyFormatHuffman | VyFormatLZJ;
+    return coded ? format : static_cast<uint16_t>(format & ~kCoderBits);
+}
+
 void ShowDamaged() { VyFE_MessageBox("Die Datei ist beschädigt worden!", "Katastrophe", VyMessageBoxOk); }
 
 bool CopyName(const char* name, char work[256]) {
-    if (std::strlen(name) > 255) {
-        VyFE_WriteLogEntry("FEHLER: Der Name '%s' ist zu lang.\t\t\tVyFile.OpenFile", VyLogSafeName(name).c_str());
-        return false;
-    }
+    VYFE_FAIL_IF(std::strlen(name) > 255, false, "FEHLER: Der Name '%s' ist zu lang.\t\t\tVyFile.OpenFile",
+                 VyLogSafeName(name).c_str());
     std::strcpy(work, name);
     VyFE_ValidePathSyntax(work);
     return true;
@@ -75,10 +84,7 @@ bool WriteTarget(const char* path, const void* headerBytes, uint32_t headerSize,
 }  // namespace
 
 VyResult VyFile::OpenCompressedFile(const char* name, bool verify) {
-    if (name == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Der Pointer pcFileName zeigt auf Null.\t\t\tVyFile.OpenFile");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(name == nullptr, VyResultError, vyfe::msg::kNullFileName);
     char work[256];
     if (!CopyName(name, work)) return VyResultError;
     StartOpening(VyFileModeDisk);
@@ -88,14 +94,14 @@ VyResult VyFile::OpenCompressedFile(const char* name, bool verify) {
     VyFE_ExtractFilesetthings(work, &object, &password);
     const VyLogSafeName shownName(name);
     if (object != nullptr) {
-        VyFE_WriteLogEntry("INFO: Die Datei '%s' wird aus einem Archiv gelesen.\t\t\tVyFile.OpenFile", shownName.c_str());
+        VyFE_WriteLogEntry(vyfe::msg::kOpeningFromArchive, shownName.c_str());
         m_mode = VyFileModeDisk | VyFileModeRead;
         const VyResult result = OpenVYAObject(work, object, password);
         if (result == VyResultOk && m_data == nullptr) return VyResultError;
         return result;
     }
 
-    VyFE_WriteLogEntry("INFO: Die Datei '%s' wird geöffnet.", shownName.c_str());
+    VyFE_WriteLogEntry(vyfe::msg::kOpeningFile, shownName.c_str());
     uint8_t headerBytes[kCompressedHeaderSize];
     CompressedHeader header{};
     uint64_t length = 0;
@@ -112,7 +118,7 @@ VyResult VyFile::OpenCompressedFile(const char* name, bool verify) {
         m_mode = VyFileModeDisk | VyFileModeRead;
         const VyResult result = OpenRawFile(work);
         if (result != VyResultOk)
-            VyFE_WriteLogEntry("FEHLER: Die Datei %s kann nicht als 'rohe' Datei geöffnet werden.\t\t\tVyFile.OpenFile",
+            VyFE_WriteLogEntry(vyfe::msg::kNotOpenableRaw,
                                shownName.c_str());
         return result;
     }
@@ -148,8 +154,7 @@ VyResult VyFile::OpenCompressedFile(const char* name, bool verify) {
         ResetFields();
         return VyResultError;
     }
-    m_name = static_cast<char*>(std::malloc(std::strlen(work) + 1));
-    if (m_name != nullptr) std::strcpy(m_name, work);
+    m_name = VyCopyText(work);
     m_mode = VyFileModeMemory | VyFileModeCopy;
     m_start = 0;
     m_size = header.decodedSize;
@@ -162,10 +167,7 @@ VyResult VyFile::OpenCompressedFile(const char* name, bool verify) {
 }
 
 VyResult VyFile::CloseFile(const char* target, unsigned short format) {
-    if (target == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Es wurde keine Zieldatei angegeben.\t\t\tVyFile.CloseFile");
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(target == nullptr, VyResultError, "FEHLER: Es wurde keine Zieldatei angegeben.\t\t\tVyFile.CloseFile");
     char work[256];
     if (!CopyName(target, work)) return VyResultError;
     char* object = nullptr;
@@ -202,7 +204,7 @@ VyResult VyFile::CloseFile(const char* target, unsigned short format) {
             header.checksum = VyFE_CreateHash64(content, static_cast<int>(m_size));
             if (password != nullptr) stored.Encrypt(password);
             header.storedSize = stored.Size();
-            header.format = stored.Flags();
+            header.format = HeaderFormat(format, stored.Coded());
             header.decodedSize = m_size;
             uint8_t headerBytes[kCompressedHeaderSize];
             EncodeCompressedHeader(header, headerBytes);
@@ -210,9 +212,7 @@ VyResult VyFile::CloseFile(const char* target, unsigned short format) {
         }
     }
     const VyResult closed = CloseFile();
-    if (!written) {
-        VyFE_WriteLogEntry("FEHLER: Die Zieldatei '%s' kann nicht geschrieben werden.\t\t\tVyFile.CloseFile", work);
-        return VyResultError;
-    }
+    VYFE_FAIL_IF(!written, VyResultError,
+                 "FEHLER: Die Zieldatei '%s' kann nicht geschrieben werden.\t\t\tVyFile.CloseFile", work);
     return closed;
 }

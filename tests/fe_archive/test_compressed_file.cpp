@@ -50,6 +50,14 @@ TEST_F(CompressedFileTest, SavedFormsAndTheirRoundTrips) {
         {"password, coding does not pay", RandomBytes(500, 3), VyFormatHuffman, "pw", true, VyFormatEncrypted},
         {"password and lzj", RepetitiveBytes(9000), VyFormatLZJ, "pw", true, VyFormatLZJ | VyFormatEncrypted},
         {"empty content with password", Bytes{}, VyFormatLZJ, "pw", true, VyFormatEncrypted},
+        // the header keeps the caller's bits; only unpaid coder bits go
+        {"both coders asked, huffman pays", RepetitiveBytes(10000), VyFormatHuffman | VyFormatLZJ, nullptr, true,
+         VyFormatHuffman | VyFormatLZJ},
+        {"both coders and password, coding does not pay", RandomBytes(500, 4), VyFormatHuffman | VyFormatLZJ, "pw",
+         true, VyFormatEncrypted},
+        {"spare bit with password", RandomBytes(500, 5), 0x08, "pw", true, 0x08 | VyFormatEncrypted},
+        {"spare bit and lzj", RepetitiveBytes(9000), 0x08 | VyFormatLZJ, nullptr, true, 0x08 | VyFormatLZJ},
+        {"spare bit alone stays plain", RepetitiveBytes(3000), 0x08, nullptr, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,6 +79,20 @@ TEST_F(CompressedFileTest, SavedFormsAndTheirRoundTrips) {
         EXPECT_EQ(result, VyResultOk);
     }
     EXPECT_EQ(Boxes().okBoxes, 0);
+}
+
+// Asking for both coders runs Huffman alone: the bytes after the header are
+// those of a Huffman-only save, whatever the header's format field says.
+TEST_F(CompressedFileTest, BothCodersAskedStoreTheHuffmanBytes) {
+    const Bytes content = RepetitiveBytes(10000);
+    ASSERT_EQ(Save(content, Lib("huffman.vff"), VyFormatHuffman), VyResultOk);
+    ASSERT_EQ(Save(content, Lib("both.vff"), VyFormatHuffman | VyFormatLZJ), VyResultOk);
+    Bytes huffman = ReadBytes(Native("huffman.vff"));
+    Bytes both = ReadBytes(Native("both.vff"));
+    ASSERT_GT(both.size(), 24u);
+    EXPECT_EQ(ReadU16(both.data() + 10), VyFormatHuffman | VyFormatLZJ);
+    WriteU16(both.data() + 10, VyFormatHuffman);
+    EXPECT_EQ(both, huffman);
 }
 
 TEST_F(CompressedFileTest, AFlippedByteIsCaughtByVerify) {

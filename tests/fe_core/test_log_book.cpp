@@ -164,10 +164,4 @@ TEST_F(LogBook, ALinkUnderTheBooksNameIsNotFollowed) {
     std::filesystem::remove(victim);
 }
 
-TEST_F(LogBook, FreeReleasesLibraryBlocks) {
-    void* block = std::malloc(16);
-    _VyFE_Free(block);  // must pair with the library's allocator; ASan checks it
-    _VyFE_Free(nullptr);
-}
-
 }  // namespace

@@ -31,6 +31,9 @@ TEST(PathSyntax, NormalisesSeparatorsAndBlanks) {
         {"a\\\\\\b\\", "a\\b\\"},
         {"/usr/share/x", "\\usr\\share\\x"},                 // a leading separator keeps the absolute path
         {"//usr//x", "\\usr\\\\x"},
+        {"x/\\y", "x\\\\y"},                                // a converted slash does not join the next backslash
+        {"x\\/y", "x\\\\y"},                                // nor a backslash the slash after it
+        {"x\\\\//\\\\y", "x\\\\\\\\y"},                      // run, slash, slash, run: four separators
         {"\\\\usr\\x", "\\usr\\x"},                          // normalising twice changes nothing
         {" \\usr", "usr"},
         {"   ", ""},

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# check_tool_links.sh DEMO TREEGEN TEXGEN
+# check_tool_links.sh DEMO TREEGEN TEXGEN [WINDOW_LESS_TEST...]
 set -euo pipefail
 demo=$1 treegen=$2 texgen=$3
+shift 3
 graphics='^lib(GL|GLX|GLU|glut|GLEW|EGL|OpenGL)[.-]'
 fail() { echo "FAIL: $*" >&2; exit 1; }
 needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
 
-for tool in "$treegen" "$texgen"; do
+for tool in "$treegen" "$texgen" "$@"; do
   if needed "$tool" | grep -E "$graphics"; then
     fail "$(basename "$tool") needs the graphics libraries above at load time"
   fi

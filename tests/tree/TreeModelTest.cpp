@@ -77,6 +77,37 @@ TEST(TreeModel, PresetsDifferFromDefaultsAsTabled)
     }
 }
 
+TEST(TreeModel, PresetOverwritesEveryFieldOfChangedParameters)
+{
+    for (int i = 0; i < kTreePresetCount; ++i)
+    {
+        const TreePreset preset = static_cast<TreePreset>(i);
+        SCOPED_TRACE(GetTreePresetInfo(preset).name);
+        // A value no preset uses in any field.
+        TreeParameters changed{
+            .levelDecay = -7.0f,
+            .maxChildren = -7,
+            .randomness = -7.0f,
+            .maxNodes = -7,
+            .maxDepth = -7,
+            .twistAngle = -7.0f,
+            .bendAngle = -7.0f,
+            .branchAngle = -7.0f,
+            .flattening = -7.0f,
+            .segmentLength = -7.0f,
+            .stiffness = -7.0f,
+            .radiusFactor = -7.0f,
+            .leafSize = -7.0f,
+            .leafDensity = -7.0f,
+            .growthTime = -7.0f,
+            .seed = -7,
+        };
+        ApplyTreePreset(changed, preset);
+        const TreeParameters expected = MakeTreePresetParameters(preset);
+        EXPECT_EQ(std::memcmp(&changed, &expected, sizeof expected), 0);
+    }
+}
+
 TEST(TreeModel, PresetNamesAndTexturePaths)
 {
     const TreePresetInfo& spruce = GetTreePresetInfo(TreePreset::Spruce);

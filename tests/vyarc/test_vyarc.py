@@ -668,6 +668,28 @@ class SafeExtractionTest(VyarcCase):
         self.assertIn(b"link", result.stderr)
         self.assertEqual(os.listdir(outside), [])
 
+    def test_things_in_the_way_are_refused_and_the_rest_is_extracted(self):
+        for name, data in (("a/sub/f.txt", b"below a file"), ("a/g.txt", b"becomes a file"),
+                           ("b/deep/er/h.txt", b"elsewhere")):
+            write(self.path("src", name), data)
+        archive = self.path("w.vya")
+        run("create", archive, "a", "b", cwd=self.path("src"), check=0)
+        target = self.path("target")
+        write(os.path.join(target, "a", "sub"), b"a file where a directory goes")
+        os.makedirs(os.path.join(target, "a", "g.txt", "inside"))
+        for force in (False, True):
+            with self.subTest(force=force):
+                shutil.rmtree(os.path.join(target, "b"), ignore_errors=True)
+                result = run("extract", archive, "-C", target, *(["--force"] if force else []))
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(b"sub: exists and is not a directory", result.stderr)
+                expected = b"g.txt: is a directory" if force else b"g.txt: already exists"
+                self.assertIn(expected, result.stderr)
+                self.assertEqual(read(os.path.join(target, "a", "sub")), b"a file where a directory goes")
+                self.assertEqual(os.listdir(os.path.join(target, "a", "g.txt")), ["inside"])
+                self.assertEqual(read(os.path.join(target, "b", "deep", "er", "h.txt")), b"elsewhere")
+                self.assertEqual(os.stat(os.path.join(target, "b", "deep", "er", "h.txt")).st_mtime, OLD_TIME)
+
     def test_force_never_writes_through_a_link_to_an_outside_file(self):
         write(self.path("src", "f.txt"), b"from the archive")
         archive = self.path("l.vya")
@@ -963,6 +985,20 @@ class NamesTest(VyarcCase):
         self.assertEqual(read(self.path("out", first, second, "fffffffff2")), b"two")
         self.assertIn(b"c" * 300, result.stderr)
         self.assertEqual(sorted(os.listdir(self.path("out"))), [first])
+
+    def test_listing_puts_each_directory_right_before_what_it_holds(self):
+        # names that sort around '/' byte by byte: ' ', '!', '-' and '.' come
+        # before it, digits and letters after
+        archive = self.path("order.vya")
+        craft_archive(archive, [("ab", [("c", b"1")]), ("a0", [("q", b"2")]), ("a.txt", b"3"),
+                                ("a", [("z", b"4"), ("x", [("y", b"5")]), ("x!", b"6")]),
+                                ("a-b", b"7"), ("a!", b"8"), ("a b", b"9"), ("Z", b"10")])
+        self.assertEqual(self.listing(archive),
+                         ["Z", "a b", "a!", "a-b", "a.txt", "a/", "a/x!", "a/x/", "a/x/y", "a/z",
+                          "a0/", "a0/q", "ab/", "ab/c"])
+        run("extract", archive, "-C", self.path("out"), check=0)
+        self.assertEqual(read(self.path("out", "a", "x", "y")), b"5")
+        self.assertEqual(read(self.path("out", "a", "x!")), b"6")
 
     def test_colons_are_ordinary_characters(self):
         files = {"a:b.txt": b"colon inside", "C:/drive.txt": b"looks like a drive", "x/y:": b"colon last"}

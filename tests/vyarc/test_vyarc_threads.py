@@ -6,7 +6,20 @@ import os
 import random
 
 import test_vyarc
-from test_vyarc import VyarcCase, read, run, text_bytes, write
+from test_vyarc import VyarcCase, craft_archive, read, run, text_bytes, write
+
+
+def tree_state(root):
+    """Every path below root: content, permission bits and (for files) the
+    modification time."""
+    state = {}
+    for folder, dirs, files in os.walk(root):
+        for name in dirs + files:
+            path = os.path.join(folder, name)
+            info = os.lstat(path)
+            data = read(path) if name in files else None
+            state[os.path.relpath(path, root)] = (data, info.st_mode, info.st_mtime if data is not None else None)
+    return state
 
 
 class ThreadsTest(VyarcCase):
@@ -68,6 +81,46 @@ class ThreadsTest(VyarcCase):
             path = self.path("out4", "in", name)
             if os.path.exists(path):
                 self.assertEqual(read(path), data, name)
+
+    def test_many_small_files_extract_as_on_one_thread(self):
+        # enough tiny files that the writer of extracted files falls behind
+        # and batches are written side by side
+        files = {f"d{i % 40:02d}/s{i % 3}/f{i:04d}.txt": f"file {i} ".encode() * (i % 7) for i in range(3000)}
+        self.make_tree(self.path("in"), files)
+        for i, name in enumerate(sorted(files)):
+            os.chmod(self.path("in", name), (0o600, 0o644, 0o755, 0o640)[i % 4])
+            os.utime(self.path("in", name), (1_500_000_000 + i * 61, 1_500_000_000 + i * 61))
+        archive = self.path("many.vya")
+        run("create", "-q", archive, "in", cwd=self.dir, check=0)
+        states = {}
+        for threads in ("1", "2", "4"):
+            out = self.path(f"out{threads}")
+            run("extract", "-q", "--threads", threads, archive, "-C", out, check=0)
+            states[threads] = tree_state(out)
+        self.assertEqual(len([p for p, v in states["1"].items() if v[0] is not None]), len(files))
+        self.assertEqual(states["1"], states["2"])
+        self.assertEqual(states["1"], states["4"])
+
+    def test_names_that_clash_give_the_same_outcome_on_any_thread_count(self):
+        # a crafted archive: a file and a directory of one name far apart in
+        # the listing ("z", then "z!..." before "z/"), and one name twice,
+        # behind many small files
+        filler = [(f"m{i:04d}", f"filler {i}".encode()) for i in range(1500)]
+        between = [(f"z!{i:03d}", f"between {i}".encode()) for i in range(300)]
+        top = sorted([("y", b"first y"), ("y", b"second y"), ("z", [("x", b"below z")]), ("z", b"file z")]
+                     + filler + between, key=lambda item: item[0], reverse=True)
+        archive = self.path("clash.vya")
+        craft_archive(archive, top)
+        results = {}
+        for run_number, threads in enumerate(("1", "2", "2", "4")):
+            out = self.path(f"out{run_number}")
+            for force in ((), ("--force",)):
+                result = run("extract", "-q", "--threads", threads, *force, archive, "-C", out)
+                results.setdefault(threads + "".join(force), set()).add(
+                    (result.returncode, result.stderr.replace(out.encode(), b"OUT"),
+                     tuple(sorted(tree_state(out).items()))))
+        outcomes = set().union(*results.values())
+        self.assertEqual(len(outcomes), 2, "one outcome without --force and one with it")
 
     def test_thread_counts_outside_the_range_are_refused(self):
         for value in ("0", "-1", "many", "257"):

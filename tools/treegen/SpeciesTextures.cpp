@@ -1,7 +1,5 @@
 #include "tools/treegen/SpeciesTextures.h"
 
-#include <cstring>
-
 #include "tools/treegen/EmbeddedTextures.h"
 
 namespace {

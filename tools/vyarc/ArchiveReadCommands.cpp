@@ -2,6 +2,7 @@
 #include "ArchiveSession.h"
 #include "Commands.h"
 #include "ExtractPath.h"
+#include "ExtractWriter.h"
 #include "FileIo.h"
 #include "FileTimes.h"
 #include "MessageBoxHandler.h"
@@ -13,7 +14,10 @@
 #include "UnixAttributes.h"
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <system_error>
 #include <unordered_set>
 
@@ -50,7 +54,7 @@ void PrintLongListing(const std::vector<EntryInfo>& entries) {
 
 // Entries named by the operands (all when there are none); reports names
 // that match nothing.
-std::vector<EntryInfo> SelectOperands(const std::vector<EntryInfo>& all, const std::vector<std::string>& operands,
+std::vector<EntryInfo> SelectOperands(std::vector<EntryInfo> all, const std::vector<std::string>& operands,
                                       bool& allFound) {
     allFound = true;
     if (operands.empty()) return all;
@@ -86,14 +90,40 @@ std::uint64_t CountObjects(const std::vector<EntryInfo>& entries) {
     return count;
 }
 
-void ExtractOne(ObjectPrefetcher& reader, const EntryInfo& entry, const fs::path& target,
-                std::unordered_set<std::string>& verifiedDirectories, ExtractionFinish& finish,
-                CommandContext& context) {
+// Whether no file of `entries` has the name of another file or of a
+// directory above another entry (only a crafted archive has such names).
+bool FileNamesApart(const std::vector<EntryInfo>& entries) {
+    std::unordered_set<std::string_view> directories;
+    std::string_view lastParent;
+    for (const EntryInfo& entry : entries) {
+        const std::size_t end = entry.path.rfind('/');
+        const std::string_view parent =
+            end == std::string::npos ? std::string_view() : std::string_view(entry.path).substr(0, end);
+        if (parent == lastParent) continue;
+        for (std::size_t cut = entry.path.find('/'); cut != std::string::npos; cut = entry.path.find('/', cut + 1))
+            directories.insert(std::string_view(entry.path).substr(0, cut));
+        lastParent = parent;
+    }
+    const EntryInfo* previous = nullptr;
+    for (const EntryInfo& entry : entries) {
+        if (!entry.directory && !IsLinkMode(entry.mode)) {
+            if (directories.count(entry.path) != 0) return false;
+            // equal paths are listed next to each other
+            if (previous != nullptr && !previous->directory && previous->path == entry.path) return false;
+        }
+        previous = &entry;
+    }
+    return true;
+}
+
+// What extracting an entry needs written, if anything: directories and links
+// are noted for the end. Throws CommandFailure.
+std::optional<FileToWrite> PrepareOne(ObjectPrefetcher& reader, const EntryInfo& entry, ExtractionFinish& finish) {
     ObjectPathCheck check = CheckObjectPath(entry.libraryPath);
     if (!check.safe) throw CommandFailure(entry.path + ": refused (" + check.reason + ")");
     if (entry.directory) {
         finish.NoteDirectory(entry, std::move(check.components));
-        return;
+        return std::nullopt;
     }
     // read before any directory is made for it: an object that cannot be
     // read (a wrong password) leaves no empty directories behind
@@ -101,30 +131,15 @@ void ExtractOne(ObjectPrefetcher& reader, const EntryInfo& entry, const fs::path
     if (IsLinkMode(entry.mode)) {
         finish.NoteLink(entry, std::move(check.components),
                         std::string(static_cast<const char*>(content.Data()), content.size));
-        return;
+        return std::nullopt;
     }
-    std::vector<std::string> parents(check.components.begin(), check.components.end() - 1);
-    CreateDirectoriesBelow(target, parents, verifiedDirectories);
-    fs::path file = target;
-    for (const std::string& component : check.components) file /= fs::path(component);
-    // only --force looks at what is there: otherwise the exclusive creation
-    // refuses whatever took the name
-    std::error_code error;
-    const fs::file_status status = context.options.force ? fs::symlink_status(file, error) : fs::file_status{};
-    if (context.options.force && fs::is_directory(status)) throw CommandFailure(file.string() + ": is a directory");
-    // --force replaces an existing file or link by a new file: its name is
-    // removed first, so nothing is ever written through a link, hard links
-    // to files outside the target included.
-    if (context.options.force && fs::exists(status) && !fs::remove(file, error) && error)
-        throw CommandFailure(file.string() + ": cannot replace (" + error.message() + ")");
-    // The file is always created exclusively: whatever took the name
-    // meanwhile makes the open fail, with nothing between check and creation.
-    if (IsValidFileDate(entry.writeTime)) {
-        const fs::file_time_type modified = FromFileDate(entry.writeTime);
-        WriteFileInPlace(file, content.Data(), content.size, &modified, finish.FilePermissions(entry));
-    } else {
-        WriteFileInPlace(file, content.Data(), content.size, nullptr, finish.FilePermissions(entry));
-    }
+    FileToWrite file;
+    file.components = std::move(check.components);
+    file.content = std::move(content);
+    file.timed = IsValidFileDate(entry.writeTime);
+    if (file.timed) file.modified = FromFileDate(entry.writeTime);
+    file.permissions = finish.FilePermissions(entry);
+    return file;
 }
 
 }  // namespace
@@ -159,16 +174,32 @@ int RunExtract(CommandContext& context) {
     {
         ProgressBar progress("extracting", CountObjects(entries), TotalDecoded(entries), options.quiet);
         ObjectPrefetcher reader(session, entries, context.passwords, WorkerThreads(options));
+        // outcomes come back in entry order, from the writer
+        ExtractWriter writer(target, options.force, verifiedDirectories, WorkerThreads(options) > 1,
+                             [&] { return FileNamesApart(entries); },
+                             [&](const EntryInfo& entry, std::exception_ptr failure) {
+                                 try {
+                                     if (failure) std::rethrow_exception(failure);
+                                 } catch (const CommandFailure& reported) {
+                                     progress.Clear();
+                                     ReportError(reported.what());
+                                     complete = false;
+                                 }
+                                 progress.Advance(entry.directory ? 0 : 1, entry.directory ? 0 : entry.decodedSize);
+                             });
         for (const EntryInfo& entry : entries) {
             try {
-                ExtractOne(reader, entry, target, verifiedDirectories, finish, context);
-            } catch (const CommandFailure& failure) {
-                progress.Clear();
-                ReportError(failure.what());
-                complete = false;
+                std::optional<FileToWrite> file = PrepareOne(reader, entry, finish);
+                if (file) {
+                    writer.Write(entry, std::move(*file));
+                    continue;
+                }
+                writer.Settled(entry, nullptr);
+            } catch (const CommandFailure&) {
+                writer.Settled(entry, std::current_exception());
             }
-            progress.Advance(entry.directory ? 0 : 1, entry.directory ? 0 : entry.decodedSize);
         }
+        writer.Finish();
     }
     complete = finish.Finish(verifiedDirectories) && complete;
     return complete ? ExitOk : ExitFailure;
@@ -198,8 +229,8 @@ int RunTest(CommandContext& context) {
     const bool canDecrypt = context.passwords.Available();
     std::uint64_t locked = 0;
     ProgressBar progress("testing", CountObjects(entries), TotalDecoded(entries), options.quiet);
-    ObjectPrefetcher reader(session, canDecrypt ? entries : WithoutEncrypted(entries), context.passwords,
-                            WorkerThreads(options));
+    const std::vector<EntryInfo> plain = canDecrypt ? std::vector<EntryInfo>() : WithoutEncrypted(entries);
+    ObjectPrefetcher reader(session, canDecrypt ? entries : plain, context.passwords, WorkerThreads(options));
     for (const EntryInfo& entry : entries) {
         if (!entry.directory) {
             ++files;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -46,12 +47,15 @@ void RefuseNonArchive(const std::string& path) {
 // The full path of an entry through the parent links the iteration set up.
 // Built here rather than by the library, whose path buffer cuts long paths
 // short: two long names differing only at their end would become one.
-std::string FullLibraryPath(VyArchive& archive, const VyArchiveDataHeader& entry) {
+// `complete` tells whether the walk reached the top (a damaged table may
+// lead around in a circle, which ends the walk after every entry).
+std::string FullLibraryPath(VyArchive& archive, const VyArchiveDataHeader& entry, bool* complete = nullptr) {
     const VyArchiveDataHeader* tree = archive.GetTree();
     const std::uint32_t count = archive.GetNumEntries();
     std::vector<const char*> names{entry.name != nullptr ? entry.name : ""};
     for (std::uint32_t dir = entry.parent; dir < count && names.size() <= count; dir = tree[dir].parent)
         names.push_back(tree[dir].name != nullptr ? tree[dir].name : "");
+    if (complete != nullptr) *complete = names.size() <= count;
     std::string path;
     for (auto name = names.rbegin(); name != names.rend(); ++name) {
         if (name != names.rbegin()) path += '\\';
@@ -59,6 +63,35 @@ std::string FullLibraryPath(VyArchive& archive, const VyArchiveDataHeader& entry
     }
     return path;
 }
+
+// FullLibraryPath for entries that mostly share their parent with the one
+// before: the parent's path is walked once and reused.
+class LibraryPaths {
+public:
+    explicit LibraryPaths(VyArchive& archive) : archive_(archive), count_(archive.GetNumEntries()) {}
+
+    std::string Of(const VyArchiveDataHeader& entry) {
+        if (entry.parent >= count_) return FullLibraryPath(archive_, entry);
+        if (entry.parent != parent_) {
+            parent_ = entry.parent;
+            parentPath_ = FullLibraryPath(archive_, archive_.GetTree()[parent_], &parentComplete_);
+        }
+        // the same text as the walk from the entry, unless the parent's walk
+        // went around in a circle
+        if (!parentComplete_) return FullLibraryPath(archive_, entry);
+        std::string path = parentPath_;
+        path += '\\';
+        path += entry.name != nullptr ? entry.name : "";
+        return path;
+    }
+
+private:
+    VyArchive& archive_;
+    std::uint32_t count_;
+    std::uint32_t parent_ = ~std::uint32_t{0};
+    std::string parentPath_;
+    bool parentComplete_ = false;
+};
 
 }  // namespace
 
@@ -174,11 +207,13 @@ VyArchiveDataHeader* ArchiveSession::Find(const std::string& objectPath) {
 
 std::vector<EntryInfo> ArchiveSession::Entries() {
     std::vector<EntryInfo> list;
+    list.reserve(archive_->GetNumEntries());
+    LibraryPaths paths(*archive_);
     for (auto it = archive_->BeginIterator(); it != archive_->EndIterator(); ++it) {
         VyArchiveDataHeader* entry = *it;
         if (entry->IsPlaceholder()) continue;
         EntryInfo info;
-        info.libraryPath = FullLibraryPath(*archive_, *entry);
+        info.libraryPath = paths.Of(*entry);
         info.path = info.libraryPath;
         std::replace(info.path.begin(), info.path.end(), '\\', '/');
         info.index = archive_->IndexOf(entry);
@@ -191,13 +226,25 @@ std::vector<EntryInfo> ArchiveSession::Entries() {
         list.push_back(std::move(info));
     }
     // Sorted as listed: a directory right before what it holds. The listed
-    // paths are made once, not at every comparison.
-    std::vector<std::pair<std::string, std::size_t>> order(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) order[i] = {DisplayPath(list[i]), i};
-    std::sort(order.begin(), order.end());
+    // paths are laid out once, one after another, and compared there.
+    std::string listed;
+    std::vector<std::size_t> starts(list.size() + 1);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        starts[i] = listed.size();
+        listed += list[i].path;
+        if (list[i].directory) listed += '/';
+    }
+    starts[list.size()] = listed.size();
+    auto listedPath = [&](std::size_t i) { return std::string_view(listed).substr(starts[i], starts[i + 1] - starts[i]); };
+    std::vector<std::size_t> order(list.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int compared = listedPath(a).compare(listedPath(b));
+        return compared != 0 ? compared < 0 : a < b;
+    });
     std::vector<EntryInfo> sorted;
     sorted.reserve(list.size());
-    for (auto& [displayPath, index] : order) sorted.push_back(std::move(list[index]));
+    for (std::size_t index : order) sorted.push_back(std::move(list[index]));
     return sorted;
 }
 

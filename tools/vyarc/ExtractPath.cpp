@@ -2,7 +2,14 @@
 
 #include "ToolErrors.h"
 
+#include <cerrno>
 #include <system_error>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -99,5 +106,88 @@ void CreateDirectoriesBelow(const fs::path& targetDirectory, const std::vector<s
         verified.insert(relative);
     }
 }
+
+#if !defined(_WIN32)
+namespace {
+
+// Directories are opened only to name files relative to them: a handle
+// without read access is enough where the system has one.
+#if defined(O_PATH)
+constexpr int kDirectoryHandle = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kDirectoryHandle = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+std::string Reason(int errorNumber) { return std::error_code(errorNumber, std::generic_category()).message(); }
+
+// Whether `joined` is the first `count` of `components` joined by '/'.
+bool SameJoined(const std::string& joined, const std::vector<std::string>& components, std::size_t count) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i != 0 && (at >= joined.size() || joined[at++] != '/')) return false;
+        const std::string& component = components[i];
+        if (joined.compare(at, component.size(), component) != 0) return false;
+        at += component.size();
+    }
+    return at == joined.size();
+}
+
+}  // namespace
+
+ParentDirectory::ParentDirectory(fs::path targetDirectory) : target_(std::move(targetDirectory)) {
+    targetDescriptor_ = open(target_.c_str(), kDirectoryHandle);
+    if (targetDescriptor_ < 0) throw CommandFailure(target_.string() + ": cannot use as target directory");
+    current_ = targetDescriptor_;
+}
+
+ParentDirectory::~ParentDirectory() {
+    if (current_ != targetDescriptor_) close(current_);
+    close(targetDescriptor_);
+}
+
+fs::path ParentDirectory::Shown() const { return relative_.empty() ? target_ : target_ / fs::path(relative_); }
+
+void ParentDirectory::Enter(const std::vector<std::string>& components, std::unordered_set<std::string>& verified) {
+    const std::size_t depth = components.empty() ? 0 : components.size() - 1;
+    if (SameJoined(relative_, components, depth)) return;
+    if (current_ != targetDescriptor_) close(current_);
+    current_ = targetDescriptor_;
+    relative_.clear();
+    // one level at a time from the target, each opened without following a
+    // link; the handle of the level above is closed once the next is open
+    std::string relative;
+    int at = targetDescriptor_;
+    auto fail = [&](const std::string& why) {
+        if (at != targetDescriptor_) close(at);
+        throw CommandFailure((target_ / fs::path(relative)).string() + why);
+    };
+    for (std::size_t i = 0; i < depth; ++i) {
+        const char* name = components[i].c_str();
+        if (!relative.empty()) relative += '/';
+        relative += components[i];
+        const bool known = verified.count(relative) != 0;
+        struct stat info {};
+        if (!known && fstatat(at, name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISLNK(info.st_mode)) fail(": is a link; not followed");
+            if (!S_ISDIR(info.st_mode)) fail(": exists and is not a directory");
+        } else if (!known && mkdirat(at, name, 0777) != 0 && errno != EEXIST) {
+            fail(": cannot create the directory (" + Reason(errno) + ")");
+        }
+        const int next = openat(at, name, kDirectoryHandle | O_NOFOLLOW);
+        if (next < 0) {
+            const int reason = errno;
+            if (fstatat(at, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
+                fail(": is a link; not followed");
+            if (reason == ENOTDIR) fail(": exists and is not a directory");
+            fail(": cannot open the directory (" + Reason(reason) + ")");
+        }
+        if (at != targetDescriptor_) close(at);
+        at = next;
+        verified.insert(relative);
+    }
+    current_ = at;
+    relative_ = std::move(relative);
+}
+#endif
 
 }  // namespace vyarc

@@ -155,6 +155,25 @@ void CheckOutputFree(const std::string& name, bool overwrite) {
 
 namespace {
 
+#if !defined(_WIN32)
+// The times that set the modification time and leave the access time as it is.
+void ModificationOnly(fs::file_time_type modified, struct timespec times[2]) {
+    const auto since = std::chrono::file_clock::to_sys(modified).time_since_epoch();
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(since);
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds);
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(seconds.count());
+    times[1].tv_nsec = static_cast<long>(nanoseconds.count());
+}
+
+bool SetTimesOfDescriptor(int descriptor, fs::file_time_type modified) {
+    struct timespec times[2];
+    ModificationOnly(modified, times);
+    return futimens(descriptor, times) == 0;
+}
+#endif
+
 // Sets the modification time of an open file, leaving the access time as it
 // is; false when that must be done by name.
 bool SetTimesOfOpenFile(std::FILE* file, fs::file_time_type modified) {
@@ -163,15 +182,7 @@ bool SetTimesOfOpenFile(std::FILE* file, fs::file_time_type modified) {
     (void)modified;
     return false;
 #else
-    const auto since = std::chrono::file_clock::to_sys(modified).time_since_epoch();
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(since);
-    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds);
-    struct timespec times[2];
-    times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = static_cast<time_t>(seconds.count());
-    times[1].tv_nsec = static_cast<long>(nanoseconds.count());
-    return std::fflush(file) == 0 && futimens(fileno(file), times) == 0;
+    return std::fflush(file) == 0 && SetTimesOfDescriptor(fileno(file), modified);
 #endif
 }
 
@@ -231,6 +242,55 @@ void WriteFileInPlace(const fs::path& path, const void* data, std::size_t size, 
     }
     if (modified != nullptr && !timeSet) fs::last_write_time(path, *modified, error);
 }
+
+#if !defined(_WIN32)
+void WriteFileAt(int directory, const std::string& name, const std::function<std::string()>& shown,
+                 const void* data, std::size_t size, const fs::file_time_type* modified, int permissions) {
+    const mode_t mode = permissions >= 0 ? static_cast<mode_t>(permissions) : 0666;
+    const int descriptor =
+        openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (descriptor < 0 && errno == EEXIST)
+        throw CommandFailure(shown() + ": already exists (use --force to replace it)");
+    if (descriptor < 0) throw CommandFailure(shown() + ": cannot create (" + SystemReason(errno) + ")");
+    // straight from the block, without a stream between
+    bool written = true;
+    int writeError = 0;
+    const char* next = static_cast<const char*>(data);
+    for (std::size_t left = size; left > 0;) {
+        const ssize_t done = write(descriptor, next, left);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) {
+            written = false;
+            writeError = done < 0 ? errno : ENOSPC;
+            break;
+        }
+        next += done;
+        left -= static_cast<std::size_t>(done);
+    }
+    const bool timeSet = written && modified != nullptr && SetTimesOfDescriptor(descriptor, *modified);
+    // the creation gave the permission bits already; set-id and sticky bits
+    // are set explicitly, as a creation may drop them
+    constexpr int kSpecialBits = 07000;
+    if (written && permissions >= 0 && (permissions & kSpecialBits) != 0 &&
+        fchmod(descriptor, static_cast<mode_t>(permissions)) != 0) {
+        written = false;
+        writeError = errno;
+    }
+    if (close(descriptor) != 0 && written && errno != EINTR) {
+        written = false;
+        writeError = errno;
+    }
+    if (!written) {
+        unlinkat(directory, name.c_str(), 0);
+        throw CommandFailure(shown() + ": write error (" + SystemReason(writeError) + ")");
+    }
+    if (modified != nullptr && !timeSet) {
+        struct timespec times[2];
+        ModificationOnly(*modified, times);
+        utimensat(directory, name.c_str(), times, AT_SYMLINK_NOFOLLOW);  // not worth failing for
+    }
+}
+#endif
 
 void WriteWholeFile(const std::string& name, const void* data, std::size_t size, bool overwrite) {
     if (name == "-") {

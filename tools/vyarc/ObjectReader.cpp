@@ -76,21 +76,28 @@ struct ObjectPrefetcher::Pending {
     OrderedPipeline<StoredItem, ObjectContent> pipeline;
 };
 
-ObjectPrefetcher::ObjectPrefetcher(ArchiveSession& session, std::vector<EntryInfo> entries, PasswordSource& passwords,
-                                   unsigned threads)
+ObjectPrefetcher::ObjectPrefetcher(ArchiveSession& session, const std::vector<EntryInfo>& entries,
+                                   PasswordSource& passwords, unsigned threads)
     : session_(session), passwords_(passwords), pending_(new Pending(threads)) {
-    for (EntryInfo& entry : entries)
-        if (!entry.directory) entries_.push_back(std::move(entry));
+    entries_.reserve(entries.size());
+    for (const EntryInfo& entry : entries)
+        if (!entry.directory) entries_.push_back(&entry);
 }
 
 ObjectPrefetcher::~ObjectPrefetcher() = default;
 
 // The stored bytes of the next entries are read here, on the archive's
-// thread, as far ahead as the workers may run.
+// thread, as far ahead as the workers may run. Small objects are decoded
+// right here as they are submitted: at the start, a long run of them would
+// only delay the first result, so they may run ahead by kSmallAhead more
+// than have been taken.
 void ObjectPrefetcher::SubmitAhead() {
+    constexpr std::size_t kSmallAhead = 16;
     while (submitted_ < entries_.size() &&
-           pending_->ahead.Allows(pending_->pipeline.InFlight(), entries_[submitted_].storedSize)) {
-        const EntryInfo& entry = entries_[submitted_++];
+           pending_->ahead.Allows(pending_->pipeline.InFlight(), entries_[submitted_]->storedSize)) {
+        const EntryInfo& entry = *entries_[submitted_];
+        if (WorkAhead::Small(entry.decodedSize) && submitted_ - taken_ >= kSmallAhead + taken_) break;
+        ++submitted_;
         pending_->ahead.Add(entry.storedSize);
         try {
             pending_->pipeline.Submit(ReadStoredItem(session_, entry, passwords_), WorkAhead::Small(entry.decodedSize));
@@ -103,20 +110,20 @@ void ObjectPrefetcher::SubmitAhead() {
 ObjectContent ObjectPrefetcher::Take(const EntryInfo& entry) {
     // entries the caller passed over are dropped, in order
     std::size_t at = taken_;
-    while (at < entries_.size() && entries_[at].index != entry.index) ++at;
+    while (at < entries_.size() && entries_[at]->index != entry.index) ++at;
     if (at == entries_.size()) return ReadObject(session_, entry, passwords_);
     // each result is taken exactly once, in order, whether it is used, passed
     // over or fails
     while (taken_ < at) {
         SubmitAhead();
-        pending_->ahead.Remove(entries_[taken_++].storedSize);
+        pending_->ahead.Remove(entries_[taken_++]->storedSize);
         try {
             pending_->pipeline.Take();
         } catch (const CommandFailure&) {
         }
     }
     SubmitAhead();
-    pending_->ahead.Remove(entries_[taken_++].storedSize);
+    pending_->ahead.Remove(entries_[taken_++]->storedSize);
     ObjectContent content = pending_->pipeline.Take();
     SubmitAhead();
     return content;

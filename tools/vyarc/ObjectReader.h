@@ -43,10 +43,11 @@ ObjectContent DecodeChecked(StoredItem& item);
 // worker threads ahead of the caller; the stored bytes are read from the
 // archive on the caller's thread. Take gives what ReadObject would, with
 // the same failures. Entries the caller skips are passed over; an entry out
-// of order is read directly.
+// of order is read directly. `entries` must stay as they are while the
+// prefetcher is in use.
 class ObjectPrefetcher {
 public:
-    ObjectPrefetcher(ArchiveSession& session, std::vector<EntryInfo> entries, PasswordSource& passwords,
+    ObjectPrefetcher(ArchiveSession& session, const std::vector<EntryInfo>& entries, PasswordSource& passwords,
                      unsigned threads);
     ~ObjectPrefetcher();
     ObjectPrefetcher(const ObjectPrefetcher&) = delete;
@@ -59,7 +60,7 @@ private:
     void SubmitAhead();
 
     ArchiveSession& session_;
-    std::vector<EntryInfo> entries_;  // files only, in reading order
+    std::vector<const EntryInfo*> entries_;  // files only, in reading order
     PasswordSource& passwords_;
     std::unique_ptr<Pending> pending_;
     std::size_t submitted_ = 0;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <string_view>
 #include <system_error>
 
 #if !defined(_WIN32)
@@ -119,9 +120,18 @@ ExtractionFinish::ExtractionFinish(fs::path target, const Options& options, cons
       preserveSetid_(options.preserveSetid),
       allowOutsideLinks_(options.allowOutsideLinks),
       umask_(ReadUmask()) {
+    // entries of one directory follow each other: its path and those above
+    // it are added once
+    std::string_view lastParent;
     for (const EntryInfo& entry : selected) {
-        for (std::size_t cut = entry.path.find('/'); cut != std::string::npos; cut = entry.path.find('/', cut + 1))
-            holdsSomething_.insert(entry.path.substr(0, cut));
+        const std::size_t end = entry.path.rfind('/');
+        const std::string_view parent =
+            end == std::string::npos ? std::string_view() : std::string_view(entry.path).substr(0, end);
+        if (parent != lastParent) {
+            for (std::size_t cut = entry.path.find('/'); cut != std::string::npos; cut = entry.path.find('/', cut + 1))
+                holdsSomething_.insert(entry.path.substr(0, cut));
+            lastParent = parent;
+        }
         if (!entry.directory && IsLinkMode(entry.mode)) linkPaths_.insert(entry.path);
     }
 }

@@ -5,6 +5,7 @@
 #include "fileengine/codec/common/CodecMessages.h"
 #include "fileengine/codec/arith/RangeByLength.h"
 #include "fileengine/codec/common/DecodedBlock.h"
+#include "fileengine/util/VyFailIf.h"
 
 #include <VyFileEngine/VyArith.h>
 #include <VyFileEngine/VyResult.h>
@@ -134,17 +135,13 @@ using namespace vyfe::codec::arith;
 
 unsigned char* VyArithDecompress(const uint32_t* pTable, const unsigned char* pIn, uint32_t uCompressedLength,
                                  uint32_t uUncompressedLength) {
-    if (!pIn && uCompressedLength > 0) {
-        VyFE_WriteLogEntry(msg::kBlockTooShort);
-        return nullptr;
-    }
+    VYFE_FAIL_IF(!pIn && uCompressedLength > 0, nullptr, msg::kBlockTooShort);
     uint32_t counts[256];
     uint32_t headerSize = 0;
     if (pTable) {
         for (int s = 0; s < 256; ++s) counts[s] = pTable[s];
     } else if (!ReadTableHeader(pIn, uCompressedLength, counts, headerSize)) {
-        VyFE_WriteLogEntry(msg::kBlockTooShort);
-        return nullptr;
+        VYFE_FAIL(nullptr, msg::kBlockTooShort);
     }
     uint8_t* out = AllocateDecodedBlock(uUncompressedLength);
     if (!out) return nullptr;

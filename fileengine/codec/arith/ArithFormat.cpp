@@ -1,4 +1,5 @@
 #include "fileengine/codec/arith/ArithFormat.h"
+#include "fileengine/util/VyByteOrder.h"
 
 #include <cstring>
 
@@ -13,17 +14,6 @@ uint32_t StoredValueCount(const uint32_t counts[256]) {
 
 bool IsCompact(uint32_t storedCount) { return 5 * storedCount < kFullTableSize; }
 
-void PutLe32(uint8_t* out, uint32_t v) {
-    out[0] = static_cast<uint8_t>(v);
-    out[1] = static_cast<uint8_t>(v >> 8);
-    out[2] = static_cast<uint8_t>(v >> 16);
-    out[3] = static_cast<uint8_t>(v >> 24);
-}
-
-uint32_t GetLe32(const uint8_t* in) {
-    return uint32_t{in[0]} | (uint32_t{in[1]} << 8) | (uint32_t{in[2]} << 16) | (uint32_t{in[3]} << 24);
-}
-
 }  // namespace
 
 uint32_t TableHeaderSize(const uint32_t counts[256]) {
@@ -35,13 +25,13 @@ void WriteTableHeader(const uint32_t counts[256], uint8_t* out) {
     const uint32_t k = StoredValueCount(counts);
     *out++ = static_cast<uint8_t>(k);
     if (!IsCompact(k)) {
-        for (int s = 0; s < 256; ++s, out += 4) PutLe32(out, counts[s]);
+        for (int s = 0; s < 256; ++s, out += 4) bits::WriteU32(out, counts[s]);
         return;
     }
     for (int s = 0; s < 256; ++s) {
         if (counts[s] == 0) continue;
         *out++ = static_cast<uint8_t>(s);
-        PutLe32(out, counts[s]);
+        bits::WriteU32(out, counts[s]);
         out += 4;
     }
 }
@@ -54,10 +44,10 @@ bool ReadTableHeader(const uint8_t* block, uint32_t size, uint32_t counts[256], 
     std::memset(counts, 0, 256 * sizeof(uint32_t));
     const uint8_t* in = block + 1;
     if (!IsCompact(k)) {
-        for (int s = 0; s < 256; ++s, in += 4) counts[s] = GetLe32(in);
+        for (int s = 0; s < 256; ++s, in += 4) counts[s] = bits::ReadU32(in);
         return true;
     }
-    for (uint32_t i = 0; i < k; ++i, in += 5) counts[in[0]] = GetLe32(in + 1);
+    for (uint32_t i = 0; i < k; ++i, in += 5) counts[in[0]] = bits::ReadU32(in + 1);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <VyFileEngine/VyResult.h>
 
 #include "fileengine/codec/cipher/ObjectCipher.h"
+#include "fileengine/util/VyFailIf.h"
 #include "fileengine/util/VyRandomState.h"
 
 #include <cstring>
@@ -37,14 +38,8 @@ void ApplyKeyStream(vyfe_internal::MersenneSource& source, unsigned char* data, 
 }
 
 bool CheckArguments(const unsigned char* data, const char* password) {
-    if (!password) {
-        VyFE_WriteLogEntry("FEHLER: Ohne Passwort kann nicht verschlüsselt werden.");
-        return false;
-    }
-    if (!data) {
-        VyFE_WriteLogEntry("FEHLER: Keine Daten zum Verschlüsseln.");
-        return false;
-    }
+    VYFE_FAIL_IF(!password, false, "FEHLER: Ohne Passwort kann nicht verschlüsselt werden.");
+    VYFE_FAIL_IF(!data, false, "FEHLER: Keine Daten zum Verschlüsseln.");
     VyFE_WriteLogEntry("INFO: Daten werden verschlüsselt.\t\t\tVyFile.VyFE_CryptObject");
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "fileengine/codec/common/CodecMessages.h"
 #include "fileengine/codec/common/OutputBlock.h"
+#include "fileengine/util/VyFailIf.h"
 
 #include <VyFileEngine/VyResult.h>
 
@@ -20,20 +21,11 @@ bool CheckCodedBlockHeader(const uint8_t* block, uint32_t compressedLength, uint
         return true;
     };
     if (tooShort(1)) return false;
-    if (block[0] != kFileId) {
-        VyFE_WriteLogEntry(msg::kWrongFileId);
-        return false;
-    }
+    VYFE_FAIL_IF(block[0] != kFileId, false, msg::kWrongFileId);
     if (tooShort(2)) return false;
-    if (block[1] != compressionId) {
-        VyFE_WriteLogEntry(idMessage, static_cast<int>(block[1]));
-        return false;
-    }
+    VYFE_FAIL_IF(block[1] != compressionId, false, idMessage, static_cast<int>(block[1]));
     if (tooShort(3)) return false;
-    if (block[2] != static_cast<uint8_t>(compressedLength)) {
-        VyFE_WriteLogEntry(msg::kWrongSize);
-        return false;
-    }
+    VYFE_FAIL_IF(block[2] != static_cast<uint8_t>(compressedLength), false, msg::kWrongSize);
     return !tooShort(headerSize);
 }
 

@@ -6,6 +6,7 @@
 #include "fileengine/codec/common/LsbBitReader.h"
 #include "fileengine/codec/huffman/CodeTreeFormat.h"
 #include "fileengine/codec/huffman/HuffmanDecodeTable.h"
+#include "fileengine/util/VyFailIf.h"
 
 #include <VyFileEngine/VyHuffman.h>
 #include <VyFileEngine/VyResult.h>
@@ -58,18 +59,14 @@ unsigned char* VyHuffmanDecompress(const unsigned char* pIn, uint32_t uCompresse
     uint32_t treeBits = 0;
     if (!ReadCodeTree(pIn + kHuffmanTreeStart, uCompressedLength - kHuffmanTreeStart, CodeTreeStyle::Huffman,
                       *tree, treeBits)) {
-        VyFE_WriteLogEntry(msg::kBrokenTree);
-        return nullptr;
+        VYFE_FAIL(nullptr, msg::kBrokenTree);
     }
     if (uUncompressedLength == 0) return AllocateDecodedBlock(0);
     if (tree->leafCount < 2) {  // a lone leaf has no code to read
-        VyFE_WriteLogEntry(msg::kBrokenTree);
-        return nullptr;
+        VYFE_FAIL(nullptr, msg::kBrokenTree);
     }
-    if (!LengthFitsData(*tree, CodedDataBits(uCompressedLength, kHuffmanTreeStart, treeBits), uUncompressedLength)) {
-        VyFE_WriteLogEntry(msg::kDataTruncated);
-        return nullptr;
-    }
+    VYFE_FAIL_IF(!LengthFitsData(*tree, CodedDataBits(uCompressedLength, kHuffmanTreeStart, treeBits), uUncompressedLength), nullptr,
+                 msg::kDataTruncated);
     uint8_t* out = AllocateDecodedBlock(uUncompressedLength);
     if (!out) return nullptr;
     LsbBitReader reader(CodedDataBegin(pIn, uCompressedLength, kHuffmanTreeStart, treeBits), pIn + uCompressedLength);

@@ -7,6 +7,7 @@
 #include "fileengine/codec/huffman/CodeTreeFormat.h"
 #include "fileengine/codec/huffman/HuffmanDecodeTable.h"
 #include "fileengine/codec/lzj/LzjFormat.h"
+#include "fileengine/util/VyFailIf.h"
 
 #include <VyFileEngine/VyLZJ.h>
 #include <VyFileEngine/VyResult.h>
@@ -92,19 +93,13 @@ unsigned char* VyLZJDecompress(const unsigned char* pIn, uint32_t uCompressedLen
 
     auto tree = std::make_unique<DecodeTree>();
     uint32_t treeBits = 0;
-    if (!ReadCodeTree(pIn + kTreeStart, uCompressedLength - kTreeStart, CodeTreeStyle::LZJ, *tree, treeBits)) {
-        VyFE_WriteLogEntry(msg::kBrokenTree);
-        return nullptr;
-    }
+    VYFE_FAIL_IF(!ReadCodeTree(pIn + kTreeStart, uCompressedLength - kTreeStart, CodeTreeStyle::LZJ, *tree, treeBits), nullptr,
+                 msg::kBrokenTree);
     if (uUncompressedLength == 0) return AllocateDecodedBlock(0, kCopySlack);
-    if (tree->leafCount < 2) {
-        VyFE_WriteLogEntry(msg::kBrokenTree);
-        return nullptr;
-    }
+    VYFE_FAIL_IF(tree->leafCount < 2, nullptr, msg::kBrokenTree);
     if (!LengthFitsData(*tree, CodedDataBits(uCompressedLength, kTreeStart, treeBits), lengthBits, distanceBits,
                         uUncompressedLength)) {
-        VyFE_WriteLogEntry(msg::kDataTruncated);
-        return nullptr;
+        VYFE_FAIL(nullptr, msg::kDataTruncated);
     }
     uint8_t* out = AllocateDecodedBlock(uUncompressedLength, kCopySlack);
     if (!out) return nullptr;

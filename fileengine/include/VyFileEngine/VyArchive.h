@@ -218,7 +218,7 @@ private:
     uint32_t EntryCount() const { return header.tableSize / VyArchiveEntrySize; }
     VyResult OpenArchiveFile();
     VyResult ReadTableAndNames();
-    bool ReadStoredBytes(const VyArchiveDataHeader& entry, uint32_t position, uint32_t count, uint8_t* out);
+    bool ReadStoredBytes(uint32_t position, uint32_t count, uint8_t* out);
     bool AppendToBatch(const void* data, uint32_t size, uint32_t* position);
     VyResult StoreWithoutBatch(uint32_t index, const void* data);
     VyResult StoreObject(const char* name, const uint8_t* bytes, uint32_t storedSize, unsigned short flags,
