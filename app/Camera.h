@@ -17,11 +17,11 @@ public:
     // One movement step from the input state.
     void Update();
 
-    int KeyForward = 119;    // "w"
-    int KeyLeft = 97;        // "a"
-    int KeyRight = 100;      // "d"
-    int KeyBackward = 115;   // "s"
-    int KeyUp = 0;           // unbound (character 0)
+    int KeyForward = 119;   // "w"
+    int KeyLeft = 97;       // "a"
+    int KeyRight = 100;     // "d"
+    int KeyBackward = 115;  // "s"
+    int KeyUp = 0;          // unbound (character 0)
     int KeyDown = 0;
     int KeyRollRight = 0;
     int KeyRollLeft = 0;

@@ -16,8 +16,8 @@ constexpr const char* kInstalledDataFolder = "../share/arbolith";
 
 struct DataFolderFacts {
     std::function<bool(const std::string&)> isDirectory;
-    const char* variable;        // value of ARBOLITH_DATA, or null
-    std::string programFolder;   // folder of the executable, or empty
+    const char* variable;       // value of ARBOLITH_DATA, or null
+    std::string programFolder;  // folder of the executable, or empty
 };
 
 // The folder to change into, or empty to stay in the working directory.

@@ -8,12 +8,10 @@
 #include "engine/graphics/ShaderDirectives.h"
 #include "engine/graphics/UniformManager.h"
 
-void EngineShutdown()
-{
+void EngineShutdown() {
     ActiveCamera = nullptr;  // no later tick touches the camera
     RenderStateCache::ResetBindings();
-    if (Window::Callback applicationClose = Window::CloseCallback())
-        applicationClose();
+    if (Window::Callback applicationClose = Window::CloseCallback()) applicationClose();
     Overlay2D::Shutdown();
     RenderStateCache::DeleteSamplers();
     UniformManager::Shutdown();

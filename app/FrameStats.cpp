@@ -16,51 +16,42 @@ int ShutdownCount = 0;
 std::uint64_t FirstFrameCounter = 0;
 std::uint64_t LastFrameCounter = 0;
 
-double SecondsBetweenFirstAndLastFrame()
-{
+double SecondsBetweenFirstAndLastFrame() {
     const double ticks = static_cast<double>(LastFrameCounter - FirstFrameCounter);
     return ticks / static_cast<double>(VyE::Platform::PerformanceFrequency());
 }
 
-void AppendLine(const char* text)
-{
+void AppendLine(const char* text) {
     const char* path = VyE::Platform::GetEnvironmentValue(StatsVariable);
-    if (path == nullptr || path[0] == '\0')
-        return;
+    if (path == nullptr || path[0] == '\0') return;
     if (std::FILE* file = std::fopen(path, "a")) {
         std::fputs(text, file);
         std::fclose(file);
     }
 }
 
-void RecordProcessExit()
-{
+void RecordProcessExit() {
     char line[128];
     std::snprintf(line, sizeof line, "exit frames=%ld shutdowns=%d\n", FrameCount, ShutdownCount);
     AppendLine(line);
 }
 
-} // namespace
+}  // namespace
 
-void FrameStats::FramePresented()
-{
+void FrameStats::FramePresented() {
     LastFrameCounter = VyE::Platform::ReadPerformanceCounter();
-    if (FrameCount == 0)
-        FirstFrameCounter = LastFrameCounter;
+    if (FrameCount == 0) FirstFrameCounter = LastFrameCounter;
     ++FrameCount;
 }
 
-void FrameStats::EngineShutDown()
-{
+void FrameStats::EngineShutDown() {
     ++ShutdownCount;
-    if (VyE::Platform::GetEnvironmentValue(StatsVariable) == nullptr)
-        return;
+    if (VyE::Platform::GetEnvironmentValue(StatsVariable) == nullptr) return;
     char line[160];
     std::snprintf(line, sizeof line, "shutdown frames=%ld seconds=%.6f shutdowns=%d\n", FrameCount,
                   SecondsBetweenFirstAndLastFrame(), ShutdownCount);
     AppendLine(line);
-    if (ShutdownCount == 1)
-        std::atexit(RecordProcessExit);
+    if (ShutdownCount == 1) std::atexit(RecordProcessExit);
 }
 
 long FrameStats::PresentedFrames() { return FrameCount; }

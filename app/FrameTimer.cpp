@@ -8,23 +8,17 @@
 
 #include <GL/freeglut.h>
 
-int LapMilliseconds(double seconds)
-{
-    return static_cast<int>(seconds * 1000.0);
-}
+int LapMilliseconds(double seconds) { return static_cast<int>(seconds * 1000.0); }
 
-int NextFrameTimerDelay(double tickSeconds)
-{
+int NextFrameTimerDelay(double tickSeconds) {
     const int delay = FrameTickMilliseconds - LapMilliseconds(tickSeconds);
     return delay < 0 ? 0 : delay;
 }
 
-void OnFrameTimer(int /*value*/)
-{
+void OnFrameTimer(int /*value*/) {
     // A tick that was already due when the window closed finds no window:
     // it does nothing and is not re-armed.
-    if (glutGetWindow() == 0)
-        return;
+    if (glutGetWindow() == 0) return;
     Stopwatch stopwatch;
     stopwatch.Lap();
 

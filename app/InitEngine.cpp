@@ -15,8 +15,7 @@
 
 #include <cstdint>
 
-void InitEngine()
-{
+void InitEngine() {
     Window::Init(OnClose, OnDisplay, EngineShutdown);
     RegisterDirective("#header uniforms", &UniformHeaderDirective);
     RegisterDirective("#name", &NameDirective);

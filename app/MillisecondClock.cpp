@@ -2,8 +2,6 @@
 
 #include "engine/platform/Clock.h"
 
-int ReadWallClockMilliseconds() {
-    return VyE::Platform::MillisecondClock();
-}
+int ReadWallClockMilliseconds() { return VyE::Platform::MillisecondClock(); }
 
 MillisecondClock CameraClock = ReadWallClockMilliseconds;

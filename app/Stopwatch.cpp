@@ -2,8 +2,7 @@
 
 #include "engine/platform/Clock.h"
 
-double Stopwatch::Lap()
-{
+double Stopwatch::Lap() {
     const std::uint64_t frequency = VyE::Platform::PerformanceFrequency();
     const std::uint64_t previous = static_cast<std::uint64_t>(Reading);
     Reading = static_cast<std::int64_t>(VyE::Platform::ReadPerformanceCounter());

@@ -14,30 +14,21 @@ namespace {
 // detached would end the process at exit.
 std::thread* UpdateThreadObject = nullptr;
 
-} // namespace
+}  // namespace
 
-int UpdateWaitMilliseconds(double hookSeconds)
-{
-    return UpdateTickMilliseconds - LapMilliseconds(hookSeconds);
-}
+int UpdateWaitMilliseconds(double hookSeconds) { return UpdateTickMilliseconds - LapMilliseconds(hookSeconds); }
 
-void UpdateThreadMain()
-{
+void UpdateThreadMain() {
     for (;;) {
         // Call exactly the value that was tested.
         const UpdateHookFunction hook = UpdateHook.load();
-        if (hook == nullptr)
-            return;
+        if (hook == nullptr) return;
         Stopwatch stopwatch;
         stopwatch.Lap();
         hook();
         const int wait = UpdateWaitMilliseconds(stopwatch.Lap());
-        if (wait > 0)
-            VyE::Platform::SleepMilliseconds(wait);
+        if (wait > 0) VyE::Platform::SleepMilliseconds(wait);
     }
 }
 
-void StartUpdateThread()
-{
-    UpdateThreadObject = new std::thread(UpdateThreadMain);
-}
+void StartUpdateThread() { UpdateThreadObject = new std::thread(UpdateThreadMain); }

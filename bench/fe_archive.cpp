@@ -28,8 +28,9 @@ struct SampleFile {
     unsigned short format;
 };
 
-const char* const kWords[] = {"tree", "bark", "leaf", "branch", "oak", "birch", "spruce", "beech", "root", "the",
-                              "of", "and", "grows", "light", "green", "brown", "texture", "shader", "vertex", "mesh"};
+const char* const kWords[] = {"tree",  "bark",  "leaf",    "branch", "oak",    "birch", "spruce",
+                              "beech", "root",  "the",     "of",     "and",    "grows", "light",
+                              "green", "brown", "texture", "shader", "vertex", "mesh"};
 
 std::vector<uint8_t> Text(std::mt19937& random, size_t size) {
     std::vector<uint8_t> out;
@@ -63,7 +64,10 @@ std::vector<SampleFile> MakeMix(size_t count, uint32_t seed) {
         SampleFile f;
         const unsigned kind = random() % 10;
         f.name = "data\\set" + std::to_string(random() % 20) + "\\group" + std::to_string(random() % 10) + "\\file" +
-                 std::to_string(i) + (kind < 6 ? ".txt" : kind < 9 ? ".bmp" : ".log");
+                 std::to_string(i) +
+                 (kind < 6   ? ".txt"
+                  : kind < 9 ? ".bmp"
+                             : ".log");
         if (kind < 6) {
             f.content = Text(random, 200 + random() % 3800);
             f.format = VyFormatLZJ;
@@ -135,8 +139,8 @@ void BuildFolderAndZip(const fs::path& folder, const fs::path& zip, const std::v
         for (const SampleFile& f : files) {
             const fs::path p = folder / NativeName(f.name);
             fs::create_directories(p.parent_path());
-            std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(f.content.data()),
-                                                      static_cast<std::streamsize>(f.content.size()));
+            std::ofstream(p, std::ios::binary)
+                .write(reinterpret_cast<const char*>(f.content.data()), static_cast<std::streamsize>(f.content.size()));
         }
     }
     fs::remove(zip);
@@ -279,7 +283,8 @@ void BM_UnzipLookupRead(benchmark::State& state) {
     const std::string zip = TinyZip(count).string();
     std::mt19937 random(5);
     for (auto _ : state) {
-        const std::string command = "unzip -p '" + zip + "' '" + NativeName(files[random() % count].name) + "' >/dev/null";
+        const std::string command =
+            "unzip -p '" + zip + "' '" + NativeName(files[random() % count].name) + "' >/dev/null";
         if (std::system(command.c_str()) != 0) state.SkipWithError("unzip failed");
     }
 }
@@ -302,7 +307,8 @@ void BM_VyaReadAll(benchmark::State& state) {
         }
         archive.Close();
     }
-    state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB_per_s"] =
+        benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_VyaReadAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -317,7 +323,8 @@ void BM_UnzipReadAll(benchmark::State& state) {
         const std::string command = "unzip -qq -o '" + zip + "' -d '" + out.string() + "'";
         if (std::system(command.c_str()) != 0) state.SkipWithError("unzip failed");
     }
-    state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB_per_s"] =
+        benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_UnzipReadAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -329,7 +336,8 @@ void BM_UnzipReadAllToPipe(benchmark::State& state) {
         const std::string command = "unzip -p '" + zip + "' >/dev/null";
         if (std::system(command.c_str()) != 0) state.SkipWithError("unzip failed");
     }
-    state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB_per_s"] =
+        benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_UnzipReadAllToPipe)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -27,10 +27,11 @@ const char* const kInputNames[] = {"text", "binary", "random", "runs"};
 
 Bytes MakeText(size_t size) {
     static const char* const words[] = {
-        "the", "tree", "grows", "a", "branch", "of", "oak", "and", "birch", "leaves", "in", "spring",
-        "archive", "file", "with", "its", "bark", "light", "falls", "through", "green", "wind", "is",
-        "to", "from", "every", "ring", "root", "seed", "summer", "autumn", "beech", "spruce", "needle",
-        "Der", "Baum", "wächst", "im", "Licht", "und", "Schatten", "zwischen", "den", "Blättern"};
+        "the",    "tree",    "grows",  "a",       "branch",   "of",       "oak",    "and",     "birch",
+        "leaves", "in",      "spring", "archive", "file",     "with",     "its",    "bark",    "light",
+        "falls",  "through", "green",  "wind",    "is",       "to",       "from",   "every",   "ring",
+        "root",   "seed",    "summer", "autumn",  "beech",    "spruce",   "needle", "Der",     "Baum",
+        "wächst", "im",      "Licht",  "und",     "Schatten", "zwischen", "den",    "Blättern"};
     std::mt19937 gen(1);
     std::geometric_distribution<int> pick(0.08);
     std::string text;
@@ -77,10 +78,18 @@ const Bytes& InputData(int input, size_t size) {
     auto& slot = cache[{input, size}];
     if (slot.empty()) {
         switch (input) {
-        case kText: slot = MakeText(size); break;
-        case kBinary: slot = MakeBinary(size); break;
-        case kRandom: slot = MakeRandom(size); break;
-        default: slot = MakeRuns(size); break;
+            case kText:
+                slot = MakeText(size);
+                break;
+            case kBinary:
+                slot = MakeBinary(size);
+                break;
+            case kRandom:
+                slot = MakeRandom(size);
+                break;
+            default:
+                slot = MakeRuns(size);
+                break;
         }
     }
     return slot;

@@ -6,13 +6,10 @@
 #include "tree/Tree.h"
 #include "tree/TreePreset.h"
 
-namespace
-{
-void GrowPreset(benchmark::State& state, TreePreset preset)
-{
+namespace {
+void GrowPreset(benchmark::State& state, TreePreset preset) {
     int nodes = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         Tree tree;
         ApplyTreePreset(tree.parameters, preset);
         tree.Generate();
@@ -27,12 +24,9 @@ void BM_GenerateBirch(benchmark::State& state) { GrowPreset(state, TreePreset::B
 void BM_GenerateBeech(benchmark::State& state) { GrowPreset(state, TreePreset::Beech); }
 void BM_GenerateSpruce(benchmark::State& state) { GrowPreset(state, TreePreset::Spruce); }
 
-void BM_GenerateAllFour(benchmark::State& state)
-{
-    for (auto _ : state)
-    {
-        for (TreePreset preset : {TreePreset::Oak, TreePreset::Birch, TreePreset::Beech, TreePreset::Spruce})
-        {
+void BM_GenerateAllFour(benchmark::State& state) {
+    for (auto _ : state) {
+        for (TreePreset preset : {TreePreset::Oak, TreePreset::Birch, TreePreset::Beech, TreePreset::Spruce}) {
             Tree tree;
             ApplyTreePreset(tree.parameters, preset);
             tree.Generate();

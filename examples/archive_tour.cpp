@@ -9,8 +9,7 @@
 
 namespace {
 
-const char* FormatName(unsigned flags)
-{
+const char* FormatName(unsigned flags) {
     if (flags & VyEntryDirectory) return "directory";
     const bool encrypted = (flags & VyFormatEncrypted) != 0;
     if (flags & VyFormatHuffman) return encrypted ? "huffman+encrypted" : "huffman";
@@ -20,8 +19,7 @@ const char* FormatName(unsigned flags)
 
 // Reads an object whole; the block comes from the library and goes back
 // with _VyFE_Free.
-std::string ReadObject(VyArchive& archive, const char* name, const char* password)
-{
+std::string ReadObject(VyArchive& archive, const char* name, const char* password) {
     void* data = nullptr;
     const unsigned size = archive.GetFileData(name, &data, password, true);
     if (data == nullptr) return "(unreadable)";
@@ -30,20 +28,17 @@ std::string ReadObject(VyArchive& archive, const char* name, const char* passwor
     return text;
 }
 
-void List(VyArchive& archive)
-{
+void List(VyArchive& archive) {
     char path[512];  // GetFilePath writes up to 512 bytes
     for (VyArchive::Iterator it = archive.BeginIterator(); it != archive.EndIterator(); ++it) {
         if (it->IsPlaceholder()) continue;
-        std::printf("  %-26s %-18s %u bytes\n", archive.GetFilePath(*it, path), FormatName(it->flags),
-                    it->decodedSize);
+        std::printf("  %-26s %-18s %u bytes\n", archive.GetFilePath(*it, path), FormatName(it->flags), it->decodedSize);
     }
 }
 
 }  // namespace
 
-int main()
-{
+int main() {
     std::remove("forest.vya");
     std::string leaves;
     while (leaves.size() < 2000) leaves += "green leaf, brown bark; ";

@@ -10,8 +10,7 @@
 
 namespace {
 
-std::string Sample()
-{
+std::string Sample() {
     std::string text;
     for (int i = 0; text.size() < 4000; ++i) text += "ring " + std::to_string(i % 17) + " of the old oak; ";
     text.resize(4000);
@@ -20,8 +19,7 @@ std::string Sample()
 
 }  // namespace
 
-int main()
-{
+int main() {
     const std::string text = Sample();
 
     // A compressed single file ("VyFF1"): write any VyFile's content with a

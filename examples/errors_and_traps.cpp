@@ -11,29 +11,32 @@
 
 namespace {
 
-const char* ResultName(VyResult result)
-{
+const char* ResultName(VyResult result) {
     switch (result) {
-    case VyResultOk: return "VyResultOk";
-    case VyResultError: return "VyResultError";
-    case VyResultAlready: return "VyResultAlready";
-    case VyResultNotFound: return "VyResultNotFound";
-    case VyResultBusy: return "VyResultBusy";
-    case VyResultConflict: return "VyResultConflict";
+        case VyResultOk:
+            return "VyResultOk";
+        case VyResultError:
+            return "VyResultError";
+        case VyResultAlready:
+            return "VyResultAlready";
+        case VyResultNotFound:
+            return "VyResultNotFound";
+        case VyResultBusy:
+            return "VyResultBusy";
+        case VyResultConflict:
+            return "VyResultConflict";
     }
     return "?";
 }
 
-std::string FileText(const char* path)
-{
+std::string FileText(const char* path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // A handler for the library's questions: no dialog, always "No".
 int questions = 0;
-VyMessageBoxAnswer AnswerNo(const char* text, const char*, VyMessageBoxButtons buttons, void* user)
-{
+VyMessageBoxAnswer AnswerNo(const char* text, const char*, VyMessageBoxButtons buttons, void* user) {
     ++*static_cast<int*>(user);
     std::printf("library asks: %s -> No\n", text);
     return buttons == VyMessageBoxYesNo ? VyMessageBoxAnswerNo : VyMessageBoxAnswerOk;
@@ -43,8 +46,7 @@ void ReadSix(VyFile& file, char* out) { file.Read(out, 6); }
 
 }  // namespace
 
-int main()
-{
+int main() {
     std::remove("VyFile.txt");
     std::remove("traps.vya");
 

@@ -10,8 +10,7 @@
 #include <thread>
 #include <vector>
 
-int main()
-{
+int main() {
     constexpr int kThreads = 4;
     std::vector<int> ok(kThreads, 0);
     std::mutex archiveLock;  // one lock for everything archive-related
@@ -47,7 +46,8 @@ int main()
                 std::lock_guard<std::mutex> hold(archiveLock);
                 shared->WriteFile(name.c_str(), nullptr, text.data(), static_cast<unsigned>(text.size()), VyFormatLZJ);
             }
-            ok[t] = coded && filed && VyFE_CreateHash64(text.c_str()) == VyFE_CreateHash64(text.data(), static_cast<int>(text.size()));
+            ok[t] = coded && filed &&
+                    VyFE_CreateHash64(text.c_str()) == VyFE_CreateHash64(text.data(), static_cast<int>(text.size()));
         });
     }
     for (std::thread& thread : threads) thread.join();

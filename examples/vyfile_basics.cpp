@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-int main()
-{
+int main() {
     // Write a disk file. Names may use '/' or '\'; the library stores '\'.
     VyFile out;
     if (out.OpenFile("notes.txt", VyFileModeWrite) != VyResultOk) return 1;

@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < in.block.size() && i < 256; ++i) table[i] = in.block[i] * (in.flags >> 2);
         tableArg = table;
     }
-    unsigned char* out = VyArithDecompress(tableArg, in.block.data(), static_cast<uint32_t>(in.block.size()),
-                                           in.uncompressedLength);
+    unsigned char* out =
+        VyArithDecompress(tableArg, in.block.data(), static_cast<uint32_t>(in.block.size()), in.uncompressedLength);
     ReadAllAndFree(out, in.uncompressedLength);
     return 0;
 }

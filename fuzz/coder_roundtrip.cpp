@@ -37,7 +37,9 @@ void RoundTrip(Compress compress, Decompress decompress, std::vector<uint8_t> in
     _VyFE_Free(block);
 }
 
-unsigned char* ArithCompressCounted(unsigned char* data, uint32_t* length) { return VyArithCompress(nullptr, data, length); }
+unsigned char* ArithCompressCounted(unsigned char* data, uint32_t* length) {
+    return VyArithCompress(nullptr, data, length);
+}
 unsigned char* ArithDecompressCounted(const unsigned char* block, uint32_t size, uint32_t length) {
     return VyArithDecompress(nullptr, block, size, length);
 }

@@ -46,7 +46,10 @@ ExpectedCounts ExpectedCountsOf(const TreeNode& node, float ringScale) {
 class BarkBuilder {
 public:
     BarkBuilder(Tree& tree, float ringScale, VertexSink& vertices, IndexSink& indices)
-        : tree_(tree), ringScale_(ringScale), vertices_(vertices), indices_(indices),
+        : tree_(tree),
+          ringScale_(ringScale),
+          vertices_(vertices),
+          indices_(indices),
           repeatBase_(Max(1, TruncateToInt(tree.root.thickness))) {}
 
     void BuildSegment(TreeNode& node);
@@ -92,7 +95,8 @@ float BarkBuilder::EndRingV(const TreeNode& node) const {
     return v;
 }
 
-void BarkBuilder::EmitRing(const TreeNode& node, std::int32_t size, std::int32_t rotation, const Vec3& centre, float v) {
+void BarkBuilder::EmitRing(const TreeNode& node, std::int32_t size, std::int32_t rotation, const Vec3& centre,
+                           float v) {
     // The first and last vertex of a ring coincide (fraction wraps at
     // size - 1) and carry u = 0 and u = the repeat count: the texture seam.
     const float step = size > 1 ? 1.0f / static_cast<float>(size - 1) : 0.0f;
@@ -117,8 +121,8 @@ void BarkBuilder::BuildSegment(TreeNode& node) {
     const std::int32_t e = node.childCount > 0 ? s : 1;
 
     const std::int32_t endFirst = vertexTotal + (ownRing ? s : 0);
-    const std::uint32_t startFirst =
-        ownRing ? static_cast<std::uint32_t>(vertexTotal) : static_cast<std::uint32_t>(node.parent->ringInfo) & 0xFFFFFFu;
+    const std::uint32_t startFirst = ownRing ? static_cast<std::uint32_t>(vertexTotal)
+                                             : static_cast<std::uint32_t>(node.parent->ringInfo) & 0xFFFFFFu;
     const std::int32_t rotation = ownRing ? 0 : RingRotation(node, m, e);
 
     const std::int32_t wrap = e - 1 > 1 ? e - 1 : 1;
@@ -172,7 +176,9 @@ void Tree::TriangulateCylindrical(float ringScale) {
         barkVertices = vertices;
         barkIndices = indices;
     } else {
-        LogError("[Tree::TriangulateCylindrical] The generated number of indices and vertices does not match the expected value.");
+        LogError(
+            "[Tree::TriangulateCylindrical] The generated number of indices and vertices does not match the expected "
+            "value.");
         delete vertices;
         delete indices;
     }

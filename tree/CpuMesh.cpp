@@ -8,11 +8,24 @@ int32_t DeclarationStride(const char* declaration) {
     int32_t stride = 0;
     for (const char* c = declaration; *c; ++c) {
         switch (*c) {
-            case 'p': case 'n': case 't': case '3': stride += 12; break;
-            case '2': stride += 8; break;
-            case '1': case 'c': stride += 4; break;
-            case '4': stride += 16; break;
-            default: break;
+            case 'p':
+            case 'n':
+            case 't':
+            case '3':
+                stride += 12;
+                break;
+            case '2':
+                stride += 8;
+                break;
+            case '1':
+            case 'c':
+                stride += 4;
+                break;
+            case '4':
+                stride += 16;
+                break;
+            default:
+                break;
         }
     }
     return stride;

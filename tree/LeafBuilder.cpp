@@ -95,7 +95,8 @@ void Tree::BuildLeaves() {
     leafVertices = sinks.CreateVertices(leafCount * 4, kLeafDeclaration);
 
     const std::uint32_t neededIndices = static_cast<std::uint32_t>(leafCount * 6);
-    if (sinks.sharedLeafIndices == nullptr || static_cast<std::uint32_t>(sinks.sharedLeafIndices->Count()) < neededIndices) {
+    if (sinks.sharedLeafIndices == nullptr ||
+        static_cast<std::uint32_t>(sinks.sharedLeafIndices->Count()) < neededIndices) {
         delete sinks.sharedLeafIndices;
         const std::int32_t quads = SharedQuadCapacity(leafCount);
         sinks.sharedLeafIndices = sinks.CreateIndices(quads * 6, static_cast<std::uint32_t>(quads * 4 - 1));

@@ -6,10 +6,8 @@
 #include "tree/TreeGrower.h"
 #include "tree/TreeTraversal.h"
 
-namespace
-{
-TreeNode EmptyNode()
-{
+namespace {
+TreeNode EmptyNode() {
     TreeNode node;
     node.position = Vec3();
     node.direction = Vec3();
@@ -22,8 +20,7 @@ TreeNode EmptyNode()
     node.level = 0;
     node.ringInfo = 0;
     node.parent = nullptr;
-    for (TreeNode*& child : node.children)
-        child = nullptr;
+    for (TreeNode*& child : node.children) child = nullptr;
     return node;
 }
 }  // namespace
@@ -44,38 +41,30 @@ Tree::Tree()
       leafVertices(nullptr),
       barkTexture(nullptr),
       leafTexture(nullptr),
-      nodePoolCapacity(0)
-{
-}
+      nodePoolCapacity(0) {}
 
-Tree::~Tree()
-{
+Tree::~Tree() {
     delete[] levelRanges;
     std::free(nodePool);
     ReleaseRenderResources();
 }
 
-void Tree::AllocateNodePool()
-{
+void Tree::AllocateNodePool() {
     if (nodePool != nullptr || parameters.maxNodes <= 0 ||
         static_cast<std::size_t>(parameters.maxNodes) > SIZE_MAX / sizeof(TreeNode))
         return;
     // Left uncleared: AllocateNode clears each segment as it hands it out, so
     // the pool costs only what growth touches.
-    nodePool = static_cast<TreeNode*>(
-        std::malloc(static_cast<std::size_t>(parameters.maxNodes) * sizeof(TreeNode)));
+    nodePool = static_cast<TreeNode*>(std::malloc(static_cast<std::size_t>(parameters.maxNodes) * sizeof(TreeNode)));
     nodePoolCapacity = nodePool != nullptr ? parameters.maxNodes : 0;
 }
 
-TreeNode* Tree::AllocateNode(TreeNode* parent)
-{
-    if (nodeCount >= parameters.maxNodes || nodeCount >= nodePoolCapacity)
-        return nullptr;
+TreeNode* Tree::AllocateNode(TreeNode* parent) {
+    if (nodeCount >= parameters.maxNodes || nodeCount >= nodePoolCapacity) return nullptr;
     TreeNode* node = &nodePool[nodeCount];
     // A parent whose eight slots are full still becomes the new segment's
     // parent, but cannot link it.
-    if (parent != nullptr && parent->childCount < kTreeNodeMaxChildren)
-    {
+    if (parent != nullptr && parent->childCount < kTreeNodeMaxChildren) {
         parent->children[parent->childCount] = node;
         ++parent->childCount;
     }
@@ -88,25 +77,19 @@ TreeNode* Tree::AllocateNode(TreeNode* parent)
     return node;
 }
 
-void Tree::TraversePostOrder(TreeNodeVisitor visitor, void* context)
-{
+void Tree::TraversePostOrder(TreeNodeVisitor visitor, void* context) {
     TreeTraversalStack stack;
     WalkPostOrder(&root, stack, [&](TreeNode* node) { visitor(node, context); });
 }
 
-void Tree::TraversePreOrder(TreeNodeVisitor visitor, void* context)
-{
+void Tree::TraversePreOrder(TreeNodeVisitor visitor, void* context) {
     TreeTraversalStack stack;
     WalkPreOrder(&root, stack, [&](TreeNode* node) { visitor(node, context); });
 }
 
-void Tree::TraverseLevelOrder(TreeNodeVisitor visitor, void* context)
-{
+void Tree::TraverseLevelOrder(TreeNodeVisitor visitor, void* context) {
     TreeTraversalStack stack;
     WalkLevelOrder(&root, levelCount, stack, [&](TreeNode* node) { visitor(node, context); });
 }
 
-void Tree::Generate()
-{
-    TreeGrower(*this).Run();
-}
+void Tree::Generate() { TreeGrower(*this).Run(); }

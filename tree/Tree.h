@@ -10,15 +10,13 @@
 class VertexSink;
 class IndexSink;
 class MeshSinkFactory;
-namespace VyE::Graphic::Material
-{
+namespace VyE::Graphic::Material {
 class Texture;
 }
 
 // Sums of the x and z coordinates of all segment positions of the last
 // geometry pass; the balance term of sprouting leans against them.
-struct TreeCentreSum
-{
+struct TreeCentreSum {
     float x;
     float z;
 };
@@ -30,8 +28,7 @@ using TreeNodeVisitor = void (*)(TreeNode* node, void* context);
 // segments that Generate fills, the figures the mesh stages need, and its
 // render resources. The pool is one allocation of maxNodes segments that
 // never moves, so the pointers between segments stay valid.
-class Tree
-{
+class Tree {
 public:
     Tree();
     ~Tree();
@@ -104,8 +101,7 @@ public:
 
     // Vertex and index totals of the last TriangulateCylindrical: what the
     // counting pass expected and what the building pass produced.
-    struct BarkTotals
-    {
+    struct BarkTotals {
         std::int32_t expectedVertices = 0;
         std::int32_t expectedIndices = 0;
         std::int32_t builtVertices = 0;

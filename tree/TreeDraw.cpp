@@ -35,10 +35,10 @@ void Tree::Draw() {
     if (leafVertices != nullptr) {
         const int previous = RenderStateCache::SetCullMode(RenderStateCache::CullNone);
         BindOnUnit0(leafTexture);
-        if (Sinks().sharedLeafIndices != nullptr)
-            DrawIndexed(*leafVertices, *Sinks().sharedLeafIndices, leafCount * 6);
+        if (Sinks().sharedLeafIndices != nullptr) DrawIndexed(*leafVertices, *Sinks().sharedLeafIndices, leafCount * 6);
         RenderStateCache::SetCullMode(previous);
     }
     BindOnUnit0(barkTexture);
-    if (barkVertices != nullptr && barkIndices != nullptr) DrawIndexed(*barkVertices, *barkIndices, BarkIndexCount(*this));
+    if (barkVertices != nullptr && barkIndices != nullptr)
+        DrawIndexed(*barkVertices, *barkIndices, BarkIndexCount(*this));
 }

@@ -11,8 +11,7 @@
 // geometry and thickness passes) and the closing statistics. It draws from
 // the process-wide random source in a fixed order, which is what makes a
 // tree reproducible.
-class TreeGrower
-{
+class TreeGrower {
 public:
     explicit TreeGrower(Tree& tree);
     void Run();
@@ -20,8 +19,7 @@ public:
 private:
     // Figures of a segment that the sprouting decision would otherwise find
     // by walking the tree; kept up to date as segments are added.
-    struct NodeFigures
-    {
+    struct NodeFigures {
         int weightedDepth;    // sum of level / 2 + 1 from the segment up to, not including, the root
         int branchPosition;   // 1-based position along its branch
         int firstChildChain;  // steps along child slot 0 down to a segment without children

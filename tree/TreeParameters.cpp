@@ -2,7 +2,4 @@
 
 #include "engine/core/ScalarMath.h"
 
-void TreeParameters::SetTwistAngle(float angle)
-{
-    twistAngle = angle < kTwoPi ? angle : kTwoPi;
-}
+void TreeParameters::SetTwistAngle(float angle) { twistAngle = angle < kTwoPi ? angle : kTwoPi; }

@@ -5,8 +5,7 @@
 // Species description of a tree: sixteen 32-bit fields in a fixed order.
 // Angles are radians, lengths world units, times growth steps. The member
 // initialisers are the defaults every new Tree starts from.
-struct TreeParameters
-{
+struct TreeParameters {
     // Sprouting probability is multiplied by levelDecay^level.
     float levelDecay = 0.8f;
     // Children a segment may get (continuation plus side branches); at most

@@ -4,8 +4,7 @@
 
 #include "engine/core/ScalarMath.h"
 
-namespace
-{
+namespace {
 const TreePresetInfo kPresetInfos[kTreePresetCount] = {
     {TreePreset::Oak, "oak", "textures\\BarkOak.bmp", "textures\\LeafOak.bmp"},
     {TreePreset::Birch, "birch", "textures\\BarkBirch.bmp", "textures\\LeafBirch.bmp"},
@@ -90,41 +89,30 @@ constexpr TreeParameters kPresetParameters[kTreePresetCount] = {
     },
 };
 
-constexpr bool TwistAnglesBelowTwoPi()
-{
-    for (const TreeParameters& p : kPresetParameters)
-    {
-        if (!(p.twistAngle < kTwoPi))
-            return false;
+constexpr bool TwistAnglesBelowTwoPi() {
+    for (const TreeParameters& p : kPresetParameters) {
+        if (!(p.twistAngle < kTwoPi)) return false;
     }
     return true;
 }
 static_assert(TwistAnglesBelowTwoPi(), "a preset twist angle would be clamped by SetTwistAngle");
 }  // namespace
 
-const TreePresetInfo& GetTreePresetInfo(TreePreset preset)
-{
-    return kPresetInfos[static_cast<int>(preset)];
-}
+const TreePresetInfo& GetTreePresetInfo(TreePreset preset) { return kPresetInfos[static_cast<int>(preset)]; }
 
-void ApplyTreePreset(TreeParameters& parameters, TreePreset preset)
-{
+void ApplyTreePreset(TreeParameters& parameters, TreePreset preset) {
     parameters = kPresetParameters[static_cast<int>(preset)];
 }
 
-TreeParameters MakeTreePresetParameters(TreePreset preset)
-{
+TreeParameters MakeTreePresetParameters(TreePreset preset) {
     TreeParameters parameters;
     ApplyTreePreset(parameters, preset);
     return parameters;
 }
 
-bool FindTreePreset(const char* name, TreePreset& preset)
-{
-    for (const TreePresetInfo& info : kPresetInfos)
-    {
-        if (std::strcmp(info.name, name) == 0)
-        {
+bool FindTreePreset(const char* name, TreePreset& preset) {
+    for (const TreePresetInfo& info : kPresetInfos) {
+        if (std::strcmp(info.name, name) == 0) {
             preset = info.preset;
             return true;
         }

@@ -3,8 +3,7 @@
 #include "tree/TreeParameters.h"
 
 // The four species the demo grows, in the order the scene builds them.
-enum class TreePreset
-{
+enum class TreePreset {
     Oak,
     Birch,
     Beech,
@@ -14,8 +13,7 @@ enum class TreePreset
 inline constexpr int kTreePresetCount = 4;
 
 // Name and texture files of a species.
-struct TreePresetInfo
-{
+struct TreePresetInfo {
     TreePreset preset;
     const char* name;         // "oak", "birch", "beech", "spruce"
     const char* barkTexture;  // for example "textures\\BarkOak.bmp"

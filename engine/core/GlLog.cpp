@@ -6,13 +6,11 @@
 
 #include <cstdio>
 
-void LogGLError(const char* format, ...)
-{
+void LogGLError(const char* format, ...) {
     // Exactly one flag is consumed; further pending errors stay for the next
     // checkpoint.
     const GLenum error = glGetError();
-    if (error == GL_NO_ERROR)
-        return;
+    if (error == GL_NO_ERROR) return;
     char line[ConsoleLineBufferSize];
     va_list args;
     va_start(args, format);
@@ -22,8 +20,7 @@ void LogGLError(const char* format, ...)
     std::fprintf(stderr, "%s: %s\n", line, errorText ? reinterpret_cast<const char*>(errorText) : "");
 }
 
-void LogFatalError(const char* format, ...)
-{
+void LogFatalError(const char* format, ...) {
     char line[ConsoleLineBufferSize];
     va_list args;
     va_start(args, format);
@@ -33,6 +30,5 @@ void LogFatalError(const char* format, ...)
     // Only records the request; the loop finishes its current pass. Before
     // glutInit there is no loop to leave, and freeglut would end the process
     // instead of returning.
-    if (glutGet(GLUT_INIT_STATE) != 0)
-        glutLeaveMainLoop();
+    if (glutGet(GLUT_INIT_STATE) != 0) glutLeaveMainLoop();
 }

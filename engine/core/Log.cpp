@@ -3,18 +3,14 @@
 #include <cstdarg>
 #include <cstdio>
 
-void AssembleConsoleLine(char (&line)[ConsoleLineBufferSize], const char* prefix, const char* format, va_list args)
-{
+void AssembleConsoleLine(char (&line)[ConsoleLineBufferSize], const char* prefix, const char* format, va_list args) {
     int prefixLength = std::snprintf(line, sizeof line, "%s", prefix);
-    if (prefixLength < 0)
-        prefixLength = 0;
-    if (prefixLength >= ConsoleLineBufferSize)
-        prefixLength = ConsoleLineBufferSize - 1;
+    if (prefixLength < 0) prefixLength = 0;
+    if (prefixLength >= ConsoleLineBufferSize) prefixLength = ConsoleLineBufferSize - 1;
     std::vsnprintf(line + prefixLength, sizeof line - static_cast<std::size_t>(prefixLength), format, args);
 }
 
-void LogInfo(const char* format, ...)
-{
+void LogInfo(const char* format, ...) {
     char line[ConsoleLineBufferSize];
     va_list args;
     va_start(args, format);
@@ -23,8 +19,7 @@ void LogInfo(const char* format, ...)
     std::fprintf(stdout, "%s\n", line);
 }
 
-void LogError(const char* format, ...)
-{
+void LogError(const char* format, ...) {
     char line[ConsoleLineBufferSize];
     va_list args;
     va_start(args, format);
@@ -33,7 +28,6 @@ void LogError(const char* format, ...)
     std::fprintf(stderr, "%s\n", line);
 }
 
-void LogOutOfMemory(int byteCount)
-{
+void LogOutOfMemory(int byteCount) {
     std::fprintf(stderr, "Error: Out of Memory. Could not allocate %d byte.\n", byteCount);
 }

@@ -5,8 +5,7 @@
 // 4 x 4 float matrix, sixteen contiguous values. Shaders read it as a
 // column-major mat4: element (row r, column c) is m[4 * c + r], so a
 // translation sits in m[12], m[13], m[14]. Multiply(A, B) applies A first.
-struct Matrix
-{
+struct Matrix {
     float m[16];
 
     static Matrix Identity();

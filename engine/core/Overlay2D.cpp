@@ -38,71 +38,71 @@ bool IsUsable(const Shader* program) { return program && program->program != 0 &
 // Overlays ignore depth and draw both windings, so a mirroring transform
 // still shows the quad.
 void DrawQuad() {
-  const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
-  if (depthTest) glDisable(GL_DEPTH_TEST);
-  const int previousCullMode = RenderStateCache::SetCullMode(RenderStateCache::CullNone);
-  glBindVertexArray(Overlay2D::QuadVertexArray);
-  glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-  glBindVertexArray(0);
-  RenderStateCache::SetCullMode(previousCullMode);
-  if (depthTest) glEnable(GL_DEPTH_TEST);
+    const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+    if (depthTest) glDisable(GL_DEPTH_TEST);
+    const int previousCullMode = RenderStateCache::SetCullMode(RenderStateCache::CullNone);
+    glBindVertexArray(Overlay2D::QuadVertexArray);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glBindVertexArray(0);
+    RenderStateCache::SetCullMode(previousCullMode);
+    if (depthTest) glEnable(GL_DEPTH_TEST);
 }
 
-} // namespace
+}  // namespace
 
 void Overlay2D::Init() {
-  glGenVertexArrays(1, &QuadVertexArray);
-  glBindVertexArray(QuadVertexArray);
-  glGenBuffers(1, &QuadBuffer);
-  glBindBuffer(GL_ARRAY_BUFFER, QuadBuffer);
-  glBufferData(GL_ARRAY_BUFFER, sizeof QuadCorners, QuadCorners, GL_STATIC_DRAW);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-  glEnableVertexAttribArray(0);
+    glGenVertexArrays(1, &QuadVertexArray);
+    glBindVertexArray(QuadVertexArray);
+    glGenBuffers(1, &QuadBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, QuadBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof QuadCorners, QuadCorners, GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(0);
 
-  TexturedQuadProgram = LoadShaderProgram(TransformVertexSource, TexturedFragmentSource);
-  if (TexturedQuadProgram && TexturedQuadProgram->program != 0)
-    Shader::GetUniformLocation(TexturedQuadProgram, 4, "vTransform2x3_1", "vTransform2x3_2", "u_fAlphaRef",
-                               "Texture0");
-  ColourQuadProgram = LoadShaderProgram(TransformVertexSource, ColourFragmentSource);
-  if (ColourQuadProgram && ColourQuadProgram->program != 0)
-    Shader::GetUniformLocation(ColourQuadProgram, 3, "vTransform2x3_1", "vTransform2x3_2", "vColor");
+    TexturedQuadProgram = LoadShaderProgram(TransformVertexSource, TexturedFragmentSource);
+    if (TexturedQuadProgram && TexturedQuadProgram->program != 0)
+        Shader::GetUniformLocation(TexturedQuadProgram, 4, "vTransform2x3_1", "vTransform2x3_2", "u_fAlphaRef",
+                                   "Texture0");
+    ColourQuadProgram = LoadShaderProgram(TransformVertexSource, ColourFragmentSource);
+    if (ColourQuadProgram && ColourQuadProgram->program != 0)
+        Shader::GetUniformLocation(ColourQuadProgram, 3, "vTransform2x3_1", "vTransform2x3_2", "vColor");
 }
 
 void Overlay2D::Shutdown() {
-  glBindVertexArray(QuadVertexArray);
-  glDisableVertexAttribArray(0);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glDeleteBuffers(1, &QuadBuffer);
-  glBindVertexArray(0);
-  glDeleteVertexArrays(1, &QuadVertexArray);
-  QuadBuffer = 0;
-  QuadVertexArray = 0;
-  delete ColourQuadProgram;
-  ColourQuadProgram = nullptr;
-  delete TexturedQuadProgram;
-  TexturedQuadProgram = nullptr;
+    glBindVertexArray(QuadVertexArray);
+    glDisableVertexAttribArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDeleteBuffers(1, &QuadBuffer);
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &QuadVertexArray);
+    QuadBuffer = 0;
+    QuadVertexArray = 0;
+    delete ColourQuadProgram;
+    ColourQuadProgram = nullptr;
+    delete TexturedQuadProgram;
+    TexturedQuadProgram = nullptr;
 }
 
 void Overlay2D::DrawColourQuad(const float row1[3], const float row2[3], const float colour[4]) {
-  if (!IsUsable(ColourQuadProgram)) return;
-  RenderStateCache::UseProgram(ColourQuadProgram);
-  const int32_t* locations = ColourQuadProgram->uniformLocations;
-  glUniform3fv(locations[TransformRow1], 1, row1);
-  glUniform3fv(locations[TransformRow2], 1, row2);
-  glUniform4fv(locations[Colour], 1, colour);
-  DrawQuad();
+    if (!IsUsable(ColourQuadProgram)) return;
+    RenderStateCache::UseProgram(ColourQuadProgram);
+    const int32_t* locations = ColourQuadProgram->uniformLocations;
+    glUniform3fv(locations[TransformRow1], 1, row1);
+    glUniform3fv(locations[TransformRow2], 1, row2);
+    glUniform4fv(locations[Colour], 1, colour);
+    DrawQuad();
 }
 
 void Overlay2D::DrawTexturedQuad(const float row1[3], const float row2[3],
                                  const VyE::Graphic::Material::Texture* texture, float alphaRef) {
-  if (!IsUsable(TexturedQuadProgram) || !texture) return;
-  RenderStateCache::UseProgram(TexturedQuadProgram);
-  const int32_t* locations = TexturedQuadProgram->uniformLocations;
-  glUniform3fv(locations[TransformRow1], 1, row1);
-  glUniform3fv(locations[TransformRow2], 1, row2);
-  glUniform1f(locations[AlphaRef], alphaRef);
-  glUniform1i(locations[Texture0], 0);
-  RenderStateCache::SetActiveTexture(0);
-  RenderStateCache::BindTexture(GL_TEXTURE_2D, texture->texture);
-  DrawQuad();
+    if (!IsUsable(TexturedQuadProgram) || !texture) return;
+    RenderStateCache::UseProgram(TexturedQuadProgram);
+    const int32_t* locations = TexturedQuadProgram->uniformLocations;
+    glUniform3fv(locations[TransformRow1], 1, row1);
+    glUniform3fv(locations[TransformRow2], 1, row2);
+    glUniform1f(locations[AlphaRef], alphaRef);
+    glUniform1i(locations[Texture0], 0);
+    RenderStateCache::SetActiveTexture(0);
+    RenderStateCache::BindTexture(GL_TEXTURE_2D, texture->texture);
+    DrawQuad();
 }

@@ -14,24 +14,24 @@ class Texture;
 
 class Overlay2D {
 public:
-  // Needs the OpenGL context; leaves the quad's vertex array bound.
-  static void Init();
-  static void Shutdown();
+    // Needs the OpenGL context; leaves the quad's vertex array bound.
+    static void Init();
+    static void Shutdown();
 
-  // Fills the transformed quad with a constant colour (RGBA).
-  static void DrawColourQuad(const float row1[3], const float row2[3], const float colour[4]);
-  // Fills the transformed quad from a texture on unit 0, discarding texels
-  // whose alpha is below `alphaRef`.
-  static void DrawTexturedQuad(const float row1[3], const float row2[3], const VyE::Graphic::Material::Texture* texture,
-                               float alphaRef);
+    // Fills the transformed quad with a constant colour (RGBA).
+    static void DrawColourQuad(const float row1[3], const float row2[3], const float colour[4]);
+    // Fills the transformed quad from a texture on unit 0, discarding texels
+    // whose alpha is below `alphaRef`.
+    static void DrawTexturedQuad(const float row1[3], const float row2[3],
+                                 const VyE::Graphic::Material::Texture* texture, float alphaRef);
 
-  // The three shader sources.
-  static const char* const TransformVertexSource;
-  static const char* const TexturedFragmentSource;
-  static const char* const ColourFragmentSource;
+    // The three shader sources.
+    static const char* const TransformVertexSource;
+    static const char* const TexturedFragmentSource;
+    static const char* const ColourFragmentSource;
 
-  static inline uint32_t QuadVertexArray = 0;
-  static inline uint32_t QuadBuffer = 0;
-  static inline Shader* TexturedQuadProgram = nullptr;
-  static inline Shader* ColourQuadProgram = nullptr;
+    static inline uint32_t QuadVertexArray = 0;
+    static inline uint32_t QuadBuffer = 0;
+    static inline Shader* TexturedQuadProgram = nullptr;
+    static inline Shader* ColourQuadProgram = nullptr;
 };

@@ -6,18 +6,15 @@
 // twist and tempering) with a seeding of its own. Not thread-safe; only the
 // main thread draws from it. The tree generator depends on the exact order
 // of its draws.
-class Random
-{
+class Random {
 public:
     // Fills the state from the seed, twists it once and marks it used up,
     // so the first draw twists again.
     static void Seed(std::uint32_t seed);
 
     // Next tempered 32-bit word.
-    static std::uint32_t NextWord()
-    {
-        if (position >= kStateSize)
-        {
+    static std::uint32_t NextWord() {
+        if (position >= kStateSize) {
             Twist();
             position = 0;
         }
@@ -31,10 +28,7 @@ public:
 
     // Next word scaled by 2.328306437e-10 in double and rounded to float:
     // a value in [0, 1], where the 128 largest words give exactly 1.
-    static float NextFloat()
-    {
-        return static_cast<float>(static_cast<double>(NextWord()) * 2.328306437e-10);
-    }
+    static float NextFloat() { return static_cast<float>(static_cast<double>(NextWord()) * 2.328306437e-10); }
 
 private:
     static constexpr int kStateSize = 624;

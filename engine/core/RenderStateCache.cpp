@@ -29,12 +29,10 @@ constexpr GLint WrapModes[3] = {GL_REPEAT, GL_MIRRORED_REPEAT, GL_CLAMP_TO_EDGE}
 constexpr GLint MinFilters[3] = {GL_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
 constexpr GLint MagFilters[3] = {GL_NEAREST, GL_LINEAR, GL_LINEAR};
 
-} // namespace
+}  // namespace
 
-void RenderStateCache::SetSampleShading(bool enabled)
-{
-    if (State.sampleShadingEnabled == enabled)
-        return;
+void RenderStateCache::SetSampleShading(bool enabled) {
+    if (State.sampleShadingEnabled == enabled) return;
     State.sampleShadingEnabled = enabled;
     if (enabled)
         glEnable(GL_SAMPLE_SHADING);
@@ -42,67 +40,51 @@ void RenderStateCache::SetSampleShading(bool enabled)
         glDisable(GL_SAMPLE_SHADING);
 }
 
-void RenderStateCache::SetDepthWrite(bool enabled)
-{
-    if (State.depthWriteEnabled == enabled)
-        return;
+void RenderStateCache::SetDepthWrite(bool enabled) {
+    if (State.depthWriteEnabled == enabled) return;
     State.depthWriteEnabled = enabled;
     glDepthMask(enabled ? GL_TRUE : GL_FALSE);
 }
 
-void RenderStateCache::BindProgramObject(const void* program, GLuint programName)
-{
-    if (State.currentProgram == program)
-        return;
+void RenderStateCache::BindProgramObject(const void* program, GLuint programName) {
+    if (State.currentProgram == program) return;
     State.currentProgram = program;
     glUseProgram(programName);
 }
 
-void RenderStateCache::SetActiveTexture(int unit)
-{
-    if (State.activeTextureUnit == unit)
-        return;
+void RenderStateCache::SetActiveTexture(int unit) {
+    if (State.activeTextureUnit == unit) return;
     State.activeTextureUnit = unit;
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
 }
 
-void RenderStateCache::BindTexture(GLenum target, GLuint texture)
-{
-    if (State.boundTexture == texture)
-        return;
+void RenderStateCache::BindTexture(GLenum target, GLuint texture) {
+    if (State.boundTexture == texture) return;
     State.boundTexture = texture;
     glBindTexture(target, texture);
 }
 
-void RenderStateCache::BindSampler0(GLuint sampler)
-{
-    if (State.unit0Sampler == sampler)
-        return;
+void RenderStateCache::BindSampler0(GLuint sampler) {
+    if (State.unit0Sampler == sampler) return;
     State.unit0Sampler = sampler;
     glBindSampler(0, sampler);
 }
 
-void RenderStateCache::BindUniformBuffer(GLuint buffer)
-{
-    if (State.boundUniformBuffer == buffer)
-        return;
+void RenderStateCache::BindUniformBuffer(GLuint buffer) {
+    if (State.boundUniformBuffer == buffer) return;
     State.boundUniformBuffer = buffer;
     glBindBuffer(GL_UNIFORM_BUFFER, buffer);
 }
 
-void RenderStateCache::EnableCullFace()
-{
-    if (State.cullFaceEnabled)
-        return;
+void RenderStateCache::EnableCullFace() {
+    if (State.cullFaceEnabled) return;
     State.cullFaceEnabled = true;
     glEnable(GL_CULL_FACE);
 }
 
-int RenderStateCache::SetCullMode(int mode)
-{
+int RenderStateCache::SetCullMode(int mode) {
     const int previous = State.cullMode;
-    if (mode == previous)
-        return previous;
+    if (mode == previous) return previous;
     State.cullMode = mode;
     if (mode == CullBack) {
         EnableCullFace();
@@ -117,8 +99,7 @@ int RenderStateCache::SetCullMode(int mode)
     return previous;
 }
 
-void RenderStateCache::ResetBindings()
-{
+void RenderStateCache::ResetBindings() {
     SetActiveTexture(0);
     if (State.boundTexture != 0) {
         glBindTexture(GL_TEXTURE_2D, 0);
@@ -133,8 +114,7 @@ void RenderStateCache::ResetBindings()
     glUseProgram(0);
 }
 
-void RenderStateCache::CreateSamplers()
-{
+void RenderStateCache::CreateSamplers() {
     // Generated one at a time in table order: on a fresh context the entries
     // receive the names 1 to 9.
     for (SamplerEntry*& entry : State.samplers) {
@@ -146,8 +126,7 @@ void RenderStateCache::CreateSamplers()
         glGenSamplers(1, &entry->name);
     }
     for (int index = 0; index < SamplerCount; ++index) {
-        if (State.samplers[index] == nullptr)
-            continue;
+        if (State.samplers[index] == nullptr) continue;
         const GLuint name = State.samplers[index]->name;
         const GLint wrap = WrapModes[index % 3];
         glSamplerParameteri(name, GL_TEXTURE_WRAP_S, wrap);
@@ -155,41 +134,33 @@ void RenderStateCache::CreateSamplers()
         glSamplerParameteri(name, GL_TEXTURE_WRAP_R, wrap);
     }
     for (int index = 0; index < SamplerCount; ++index) {
-        if (State.samplers[index] == nullptr)
-            continue;
+        if (State.samplers[index] == nullptr) continue;
         const GLuint name = State.samplers[index]->name;
         glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, MinFilters[index / 3]);
         glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, MagFilters[index / 3]);
     }
 }
 
-void RenderStateCache::DeleteSamplers()
-{
+void RenderStateCache::DeleteSamplers() {
     for (SamplerEntry*& entry : State.samplers) {
-        if (entry == nullptr)
-            continue;
+        if (entry == nullptr) continue;
         glDeleteSamplers(1, &entry->name);
         delete entry;
         entry = nullptr;
     }
 }
 
-GLuint RenderStateCache::Sampler(int filter, int wrap)
-{
-    if (filter < 0 || filter > 2 || wrap < 0 || wrap > 2)
-        return 0;
+GLuint RenderStateCache::Sampler(int filter, int wrap) {
+    if (filter < 0 || filter > 2 || wrap < 0 || wrap > 2) return 0;
     return SamplerAt(3 * filter + wrap);
 }
 
-GLuint RenderStateCache::SamplerAt(int index)
-{
-    if (index < 0 || index >= SamplerCount || State.samplers[index] == nullptr)
-        return 0;
+GLuint RenderStateCache::SamplerAt(int index) {
+    if (index < 0 || index >= SamplerCount || State.samplers[index] == nullptr) return 0;
     return State.samplers[index]->name;
 }
 
-void RenderStateCache::RestoreInitialState()
-{
+void RenderStateCache::RestoreInitialState() {
     for (SamplerEntry*& entry : State.samplers) {
         delete entry;
         entry = nullptr;

@@ -28,8 +28,7 @@ public:
     // Compares program objects, not their OpenGL names. A Shader exposes the
     // name of its linked program as the member `program`.
     template <class Program>
-    static void UseProgram(const Program* program)
-    {
+    static void UseProgram(const Program* program) {
         BindProgramObject(program, program != nullptr ? program->program : 0u);
     }
     static void UseProgram(std::nullptr_t) { BindProgramObject(nullptr, 0u); }

@@ -1,8 +1,7 @@
 #pragma once
 
 // Two-component float vector (texture coordinates, planar sums).
-struct Vec2
-{
+struct Vec2 {
     float x;
     float y;
 

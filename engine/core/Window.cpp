@@ -14,13 +14,9 @@ constexpr int InitialHeight = 600;
 constexpr const char* WindowTitle = "Sylvanor";
 
 // Start-up cannot go on without a window or a context: report and leave.
-[[noreturn]] void AbandonStartUp()
-{
-    std::exit(EXIT_FAILURE);
-}
+[[noreturn]] void AbandonStartUp() { std::exit(EXIT_FAILURE); }
 
-void CreateRenderingWindow(int& windowId)
-{
+void CreateRenderingWindow(int& windowId) {
     int argumentCount = 0;
     glutInit(&argumentCount, nullptr);
     glutInitContextVersion(3, 3);
@@ -36,8 +32,7 @@ void CreateRenderingWindow(int& windowId)
     glutSetCursor(GLUT_CURSOR_LEFT_ARROW);
 }
 
-void LoadGLEntryPoints()
-{
+void LoadGLEntryPoints() {
     glewExperimental = GL_TRUE;
     const GLenum result = glewInit();
     if (result != GLEW_OK) {
@@ -48,8 +43,7 @@ void LoadGLEntryPoints()
     glGetError();
 }
 
-void SetFixedPipelineState()
-{
+void SetFixedPipelineState() {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 
     glEnable(GL_DEPTH_TEST);
@@ -62,10 +56,9 @@ void SetFixedPipelineState()
     LogGLError("[Window::Init] Could not set OpenGL culling options");
 }
 
-} // namespace
+}  // namespace
 
-void Window::Init(Callback closeCallback, Callback displayCallback, Callback engineShutdown)
-{
+void Window::Init(Callback closeCallback, Callback displayCallback, Callback engineShutdown) {
     CreateRenderingWindow(WindowId);
     LoadGLEntryPoints();
     LogInfo("OpenGL Max Version: %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
@@ -75,8 +68,7 @@ void Window::Init(Callback closeCallback, Callback displayCallback, Callback eng
     ApplicationCloseCallback = closeCallback;
 }
 
-void Window::OnReshape(int width, int height)
-{
+void Window::OnReshape(int width, int height) {
     WindowSize.Width = width;
     WindowSize.Height = height;
     glViewport(0, 0, width, height);
@@ -87,7 +79,4 @@ void Window::OnReshape(int width, int height)
     WindowSize.InvHeight = 1.0f / heightF;
 }
 
-void Window::RequestClose()
-{
-    glutLeaveMainLoop();
-}
+void Window::RequestClose() { glutLeaveMainLoop(); }

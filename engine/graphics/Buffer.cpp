@@ -5,8 +5,8 @@
 namespace VyE::ADT {
 
 Buffer::Buffer(uint32_t elementCount) {
-  data = new (std::nothrow) uint32_t[elementCount];
-  capacity = data ? elementCount : 0;
+    data = new (std::nothrow) uint32_t[elementCount];
+    capacity = data ? elementCount : 0;
 }
 
 Buffer::~Buffer() { delete[] data; }
@@ -17,4 +17,4 @@ Buffer sharedBuffer(1024);
 
 Buffer& SharedBuffer() { return sharedBuffer; }
 
-} // namespace VyE::ADT
+}  // namespace VyE::ADT

@@ -7,16 +7,16 @@ namespace VyE::ADT {
 
 class Buffer {
 public:
-  explicit Buffer(uint32_t elementCount);
-  virtual ~Buffer();
-  Buffer(const Buffer&) = delete;
-  Buffer& operator=(const Buffer&) = delete;
+    explicit Buffer(uint32_t elementCount);
+    virtual ~Buffer();
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
 
-  uint32_t* data = nullptr;
-  uint32_t capacity = 0;
+    uint32_t* data = nullptr;
+    uint32_t capacity = 0;
 };
 
 // The process-wide scratch buffer (1024 elements).
 Buffer& SharedBuffer();
 
-} // namespace VyE::ADT
+}  // namespace VyE::ADT

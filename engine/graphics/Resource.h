@@ -11,23 +11,23 @@ namespace VyE::ResourceManager {
 
 class Resource {
 public:
-  Resource() = default;
-  Resource(const Resource&) = delete;
-  Resource& operator=(const Resource&) = delete;
+    Resource() = default;
+    Resource(const Resource&) = delete;
+    Resource& operator=(const Resource&) = delete;
 
-  // 1 for a shader stage, 2 for a texture.
-  virtual int32_t GetType() const = 0;
-  virtual ~Resource() = default;
+    // 1 for a shader stage, 2 for a texture.
+    virtual int32_t GetType() const = 0;
+    virtual ~Resource() = default;
 
-  // The registry's deleter: logs the resource's name (at most 30 characters)
-  // and destroys it.
-  static void DeleteResource(void* resource);
+    // The registry's deleter: logs the resource's name (at most 30 characters)
+    // and destroys it.
+    static void DeleteResource(void* resource);
 
-  // The registry entry holding this resource; none until registered.
-  ADT::Bucket* entry = nullptr;
-  int32_t refCount = 1;
-  float lifetime = 0.0f;
-  int32_t keepAlive = 0;
+    // The registry entry holding this resource; none until registered.
+    ADT::Bucket* entry = nullptr;
+    int32_t refCount = 1;
+    float lifetime = 0.0f;
+    int32_t keepAlive = 0;
 };
 
 // The process-wide registry: string keys, growth mode 1, 256 slots. It is
@@ -45,4 +45,4 @@ void Register(Resource* resource, const char* name);
 // registry, which deletes it.
 void ReleaseResource(Resource* resource);
 
-} // namespace VyE::ResourceManager
+}  // namespace VyE::ResourceManager

@@ -7,26 +7,26 @@
 
 class Shader {
 public:
-  using SingleShader = VyE::Graphic::Effect::SingleShader;
+    using SingleShader = VyE::Graphic::Effect::SingleShader;
 
-  // Links at once; the program stays 0 without a vertex or fragment shader.
-  Shader(SingleShader* vertexStage, SingleShader* geometryStage, SingleShader* fragmentStage);
-  // Releases the stages and deletes the program.
-  ~Shader();
-  Shader(const Shader&) = delete;
-  Shader& operator=(const Shader&) = delete;
+    // Links at once; the program stays 0 without a vertex or fragment shader.
+    Shader(SingleShader* vertexStage, SingleShader* geometryStage, SingleShader* fragmentStage);
+    // Releases the stages and deletes the program.
+    ~Shader();
+    Shader(const Shader&) = delete;
+    Shader& operator=(const Shader&) = delete;
 
-  void Link(uint32_t vertexShader, uint32_t geometryShader, uint32_t fragmentShader);
-  // Fills the location table with the locations of `count` uniform names
-  // (const char*), in argument order; -1 for unknown names.
-  static void GetUniformLocation(Shader* shader, int count, ...);
+    void Link(uint32_t vertexShader, uint32_t geometryShader, uint32_t fragmentShader);
+    // Fills the location table with the locations of `count` uniform names
+    // (const char*), in argument order; -1 for unknown names.
+    static void GetUniformLocation(Shader* shader, int count, ...);
 
-  uint32_t program = 0;
-  SingleShader* vertexStage = nullptr;
-  SingleShader* geometryStage = nullptr;
-  SingleShader* fragmentStage = nullptr;
-  int32_t* uniformLocations = nullptr;
-  int32_t uniformLocationCount = 0;
+    uint32_t program = 0;
+    SingleShader* vertexStage = nullptr;
+    SingleShader* geometryStage = nullptr;
+    SingleShader* fragmentStage = nullptr;
+    int32_t* uniformLocations = nullptr;
+    int32_t uniformLocationCount = 0;
 };
 
 // Builds a program from a vertex and a fragment source (or path), sharing

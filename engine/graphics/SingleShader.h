@@ -9,17 +9,17 @@ namespace VyE::Graphic::Effect {
 
 class SingleShader : public ResourceManager::Resource {
 public:
-  // `text` is source text when it contains "#version", otherwise a file path.
-  // stageType: GL_VERTEX_SHADER, GL_GEOMETRY_SHADER or GL_FRAGMENT_SHADER.
-  SingleShader(const char* text, uint32_t stageType);
-  ~SingleShader() override;
-  int32_t GetType() const override { return 1; }
+    // `text` is source text when it contains "#version", otherwise a file path.
+    // stageType: GL_VERTEX_SHADER, GL_GEOMETRY_SHADER or GL_FRAGMENT_SHADER.
+    SingleShader(const char* text, uint32_t stageType);
+    ~SingleShader() override;
+    int32_t GetType() const override { return 1; }
 
-  // Expands the directives, compiles, and logs the outcome under the
-  // source's "#name" (or `displayName` when it has none).
-  void LoadShaderDirect(const char* source, uint32_t stageType, const char* displayName);
+    // Expands the directives, compiles, and logs the outcome under the
+    // source's "#name" (or `displayName` when it has none).
+    void LoadShaderDirect(const char* source, uint32_t stageType, const char* displayName);
 
-  uint32_t shader = 0; // 0 when no shader object could be created
+    uint32_t shader = 0;  // 0 when no shader object could be created
 };
 
-} // namespace VyE::Graphic::Effect
+}  // namespace VyE::Graphic::Effect

@@ -9,11 +9,11 @@
 // to `target` and stores the first `byteCount` bytes of the copy in it; then
 // frees the copy. Calls after the first find no copy and do nothing.
 inline void UploadStaging(GLenum target, GLuint bufferName, int64_t byteCount, uint8_t*& staging, bool& dirty) {
-  if (dirty && staging) {
-    glBindBuffer(target, bufferName);
-    glBufferData(target, static_cast<GLsizeiptr>(byteCount), staging, GL_STATIC_DRAW);
-    dirty = false;
-  }
-  delete[] staging;
-  staging = nullptr;
+    if (dirty && staging) {
+        glBindBuffer(target, bufferName);
+        glBufferData(target, static_cast<GLsizeiptr>(byteCount), staging, GL_STATIC_DRAW);
+        dirty = false;
+    }
+    delete[] staging;
+    staging = nullptr;
 }

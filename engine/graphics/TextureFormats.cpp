@@ -46,9 +46,9 @@ constexpr GLenum InternalFormats[ChannelSets][ComponentKinds][SizeCodes] = {
      {0, 0, 0, GL_DEPTH32F_STENCIL8}},
 };
 
-constexpr GLenum PlainPixelFormats[ChannelSets] = {GL_RED, GL_RG, GL_RGB, GL_RGBA, GL_DEPTH_COMPONENT,
+constexpr GLenum PlainPixelFormats[ChannelSets] = {GL_RED,          GL_RG, GL_RGB, GL_RGBA, GL_DEPTH_COMPONENT,
                                                    GL_DEPTH_STENCIL};
-constexpr GLenum IntegerPixelFormats[ChannelSets] = {GL_RED_INTEGER, GL_RG_INTEGER, GL_RGB_INTEGER,
+constexpr GLenum IntegerPixelFormats[ChannelSets] = {GL_RED_INTEGER,  GL_RG_INTEGER,      GL_RGB_INTEGER,
                                                      GL_RGBA_INTEGER, GL_DEPTH_COMPONENT, GL_DEPTH_STENCIL};
 
 // [component kind][size code]
@@ -63,61 +63,61 @@ constexpr GLenum PixelTypes[ComponentKinds][SizeCodes] = {
 constexpr int32_t SignedInteger = 0;
 constexpr int32_t UnsignedInteger = 2;
 
-} // namespace
+}  // namespace
 
 TextureFormat ChooseTextureFormat(int32_t componentSizeCode, int32_t layoutCode) {
-  const int32_t kind = layoutCode & 0xFF;
-  const int32_t channelSet = (layoutCode >> 8) & 0xFF;
-  TextureFormat format{0, 0, 0};
-  if (kind >= ComponentKinds || channelSet >= ChannelSets || componentSizeCode < 0 || componentSizeCode >= SizeCodes)
+    const int32_t kind = layoutCode & 0xFF;
+    const int32_t channelSet = (layoutCode >> 8) & 0xFF;
+    TextureFormat format{0, 0, 0};
+    if (kind >= ComponentKinds || channelSet >= ChannelSets || componentSizeCode < 0 || componentSizeCode >= SizeCodes)
+        return format;
+    const bool integer = kind == SignedInteger || kind == UnsignedInteger;
+    format.internalFormat = InternalFormats[channelSet][kind][componentSizeCode];
+    format.pixelFormat = integer ? IntegerPixelFormats[channelSet] : PlainPixelFormats[channelSet];
+    format.pixelType = PixelTypes[kind][componentSizeCode];
     return format;
-  const bool integer = kind == SignedInteger || kind == UnsignedInteger;
-  format.internalFormat = InternalFormats[channelSet][kind][componentSizeCode];
-  format.pixelFormat = integer ? IntegerPixelFormats[channelSet] : PlainPixelFormats[channelSet];
-  format.pixelType = PixelTypes[kind][componentSizeCode];
-  return format;
 }
 
 namespace {
 
 int32_t ComponentsOf(GLenum pixelFormat) {
-  switch (pixelFormat) {
-  case GL_RG:
-  case GL_RG_INTEGER:
-  case GL_DEPTH_STENCIL:
-    return 2;
-  case GL_RGB:
-  case GL_RGB_INTEGER:
-    return 3;
-  case GL_RGBA:
-  case GL_RGBA_INTEGER:
-    return 4;
-  default:
-    return 1;
-  }
+    switch (pixelFormat) {
+        case GL_RG:
+        case GL_RG_INTEGER:
+        case GL_DEPTH_STENCIL:
+            return 2;
+        case GL_RGB:
+        case GL_RGB_INTEGER:
+            return 3;
+        case GL_RGBA:
+        case GL_RGBA_INTEGER:
+            return 4;
+        default:
+            return 1;
+    }
 }
 
 int32_t BytesOf(GLenum pixelType) {
-  switch (pixelType) {
-  case GL_BYTE:
-  case GL_UNSIGNED_BYTE:
-    return 1;
-  case GL_SHORT:
-  case GL_UNSIGNED_SHORT:
-    return 2;
-  case GL_INT:
-  case GL_UNSIGNED_INT:
-  case GL_FLOAT:
-    return 4;
-  default:
-    return 0;
-  }
+    switch (pixelType) {
+        case GL_BYTE:
+        case GL_UNSIGNED_BYTE:
+            return 1;
+        case GL_SHORT:
+        case GL_UNSIGNED_SHORT:
+            return 2;
+        case GL_INT:
+        case GL_UNSIGNED_INT:
+        case GL_FLOAT:
+            return 4;
+        default:
+            return 0;
+    }
 }
 
-} // namespace
+}  // namespace
 
 uint64_t UploadByteCount(const TextureFormat& format, int32_t width, int32_t height) {
-  if (width <= 0 || height <= 0) return 0;
-  return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) *
-         static_cast<uint64_t>(ComponentsOf(format.pixelFormat) * BytesOf(format.pixelType));
+    if (width <= 0 || height <= 0) return 0;
+    return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) *
+           static_cast<uint64_t>(ComponentsOf(format.pixelFormat) * BytesOf(format.pixelType));
 }

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 struct TextureFormat {
-  GLenum internalFormat;
-  GLenum pixelFormat;
-  GLenum pixelType;
+    GLenum internalFormat;
+    GLenum pixelFormat;
+    GLenum pixelType;
 };
 
 TextureFormat ChooseTextureFormat(int32_t componentSizeCode, int32_t layoutCode);

@@ -42,4 +42,4 @@ constexpr int32_t WorldViewProjection = 128;
 constexpr int32_t InvTransWorldView = 192;
 constexpr int32_t TextureTransform = 256;
 constexpr int32_t Material = 288;
-} // namespace UniformOffsets
+}  // namespace UniformOffsets

@@ -18,4 +18,4 @@ std::int64_t CalendarTimeSeconds();
 // sleeping process keeps counting).
 int MillisecondClock();
 
-} // namespace VyE::Platform
+}  // namespace VyE::Platform

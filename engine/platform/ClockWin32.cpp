@@ -9,15 +9,13 @@
 namespace VyE::Platform {
 namespace {
 
-std::uint64_t CounterNow()
-{
+std::uint64_t CounterNow() {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     return static_cast<std::uint64_t>(now.QuadPart);
 }
 
-std::uint64_t CounterFrequency()
-{
+std::uint64_t CounterFrequency() {
     static const std::uint64_t frequency = [] {
         LARGE_INTEGER value;
         QueryPerformanceFrequency(&value);
@@ -29,28 +27,18 @@ std::uint64_t CounterFrequency()
 // Taken during static initialisation, i.e. before main runs.
 const std::uint64_t ProcessStartTicks = CounterNow();
 
-} // namespace
+}  // namespace
 
-std::uint64_t ReadPerformanceCounter()
-{
-    return CounterNow();
-}
+std::uint64_t ReadPerformanceCounter() { return CounterNow(); }
 
-std::uint64_t PerformanceFrequency()
-{
-    return CounterFrequency();
-}
+std::uint64_t PerformanceFrequency() { return CounterFrequency(); }
 
-std::int64_t CalendarTimeSeconds()
-{
-    return static_cast<std::int64_t>(std::time(nullptr));
-}
+std::int64_t CalendarTimeSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
-int MillisecondClock()
-{
+int MillisecondClock() {
     const std::uint64_t elapsed = CounterNow() - ProcessStartTicks;
     const std::uint64_t frequency = CounterFrequency();
     return static_cast<int>(elapsed / frequency * 1000u + elapsed % frequency * 1000u / frequency);
 }
 
-} // namespace VyE::Platform
+}  // namespace VyE::Platform

@@ -4,9 +4,6 @@
 
 namespace VyE::Platform {
 
-const char* GetEnvironmentValue(const char* name)
-{
-    return std::getenv(name);
-}
+const char* GetEnvironmentValue(const char* name) { return std::getenv(name); }
 
-} // namespace VyE::Platform
+}  // namespace VyE::Platform

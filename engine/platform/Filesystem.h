@@ -15,4 +15,4 @@ std::string ExecutableDirectory();
 // Makes the folder the working directory; false when that fails.
 bool ChangeWorkingDirectory(const std::string& path);
 
-} // namespace VyE::Platform
+}  // namespace VyE::Platform

@@ -5,11 +5,9 @@
 
 namespace VyE::Platform {
 
-void SleepMilliseconds(int milliseconds)
-{
-    if (milliseconds <= 0)
-        return;
+void SleepMilliseconds(int milliseconds) {
+    if (milliseconds <= 0) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-} // namespace VyE::Platform
+}  // namespace VyE::Platform

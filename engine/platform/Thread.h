@@ -6,4 +6,4 @@ namespace VyE::Platform {
 // milliseconds; a non-positive count returns at once.
 void SleepMilliseconds(int milliseconds);
 
-} // namespace VyE::Platform
+}  // namespace VyE::Platform

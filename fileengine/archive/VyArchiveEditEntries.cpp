@@ -32,7 +32,8 @@ bool LiesBelow(const char* candidate, const char* directory) {
 VyResult VyArchive::DeleteFile(const char* pcObjectName) {
     VYFE_FAIL_IF(batchFile != nullptr, VyResultError,
                  "FEHLER: Während eines Batchspeichvorganges kann nicht gelöscht werden.\t\t\tVyArchive.DeleteFile");
-    VyFE_WriteLogEntry("INFO: Lösche Datei %s aus Archiv ...\t\t\tVyArchive.DeleteFile", VyLogSafeName(pcObjectName).c_str());
+    VyFE_WriteLogEntry("INFO: Lösche Datei %s aus Archiv ...\t\t\tVyArchive.DeleteFile",
+                       VyLogSafeName(pcObjectName).c_str());
     VYFE_FAIL_IF(pcObjectName == nullptr, VyResultError,
                  "FEHLER: Der Pointer 'pcObjectName' zeigt auf Null.\t\t\tVyArchive.DeleteFile");
     VyArchiveDataHeader* entry = NamesAnObject(pcObjectName) ? FindFile(pcObjectName, true) : nullptr;
@@ -63,8 +64,8 @@ VyResult VyArchive::RenameFile(VyArchiveDataHeader* pObject, const char* pcNewOb
                  "FEHLER: Der Pointer 'pcNewObjectName' zeigt auf Null.\t\t\tVyArchive.RenameFile");
     const uint32_t oldIndex = IndexOf(pObject);
     if (oldIndex == VyArchiveNoEntry || !NamesAnObject(pcNewObjectName)) return VyResultError;
-    VyFE_WriteLogEntry("INFO: Benenne Datei '%s' in '%s' um.\t\t\tVyArchive.RenameFile", pObject->name ? pObject->name : "",
-                       VyLogSafeName(pcNewObjectName).c_str());
+    VyFE_WriteLogEntry("INFO: Benenne Datei '%s' in '%s' um.\t\t\tVyArchive.RenameFile",
+                       pObject->name ? pObject->name : "", VyLogSafeName(pcNewObjectName).c_str());
 
     // a directory cannot move into itself: it would become its own child
     if (pObject->IsDirectory()) {
@@ -89,7 +90,7 @@ VyResult VyArchive::RenameFile(VyArchiveDataHeader* pObject, const char* pcNewOb
     target->decodedSize = old.decodedSize;
     target->checksum = old.checksum;
     target->flags = old.flags;
-    target->writeTime = old.writeTime;  // a move keeps the object's write time
+    target->writeTime = old.writeTime;                                     // a move keeps the object's write time
     std::memcpy(target->reserved, old.reserved, sizeof target->reserved);  // and its attributes
 
     if (oldIndex == 0) {
@@ -101,8 +102,10 @@ VyResult VyArchive::RenameFile(VyArchiveDataHeader* pObject, const char* pcNewOb
     }
     UnlinkFromSiblingTree(oldIndex);
     if (listValid) {
-        if (old.previous != VyArchiveNoEntry) entries[old.previous].next = old.next;
-        else listHead = old.next;
+        if (old.previous != VyArchiveNoEntry)
+            entries[old.previous].next = old.next;
+        else
+            listHead = old.next;
         if (old.next != VyArchiveNoEntry) entries[old.next].previous = old.previous;
         old.previous = old.next = VyArchiveNoEntry;
         const uint32_t count = EntryCount();

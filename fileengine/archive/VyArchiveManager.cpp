@@ -48,7 +48,8 @@ VyArchive* VyArchiveManager::OpenArchive(const char* pcFileName) {
                  "FEHLER: Der übergebene Name '%s' enthält einen Ordner.\t\t\tVyArchiveManager.OpenArchive", name);
     for (unsigned i = 0; i < VyArchiveManagerSlots; ++i) {
         if (refCount[i] != 0 && std::strcmp(archives[i].GetName(), name) == 0) {
-            VyFE_WriteLogEntry("INFO: Archiv '%s' gefunden, liefere Refferenz.\t\t\tVyArchiveManager.OpenArchive", name);
+            VyFE_WriteLogEntry("INFO: Archiv '%s' gefunden, liefere Refferenz.\t\t\tVyArchiveManager.OpenArchive",
+                               name);
             ++refCount[i];
             return &archives[i];
         }

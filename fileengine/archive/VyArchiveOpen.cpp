@@ -47,7 +47,8 @@ VyResult PublishEmptyArchive(const char* name, bool replace) {
         VYFE_FAIL(VyResultError, vyfe::msg::kArchiveNotCreated);
     }
     VyPlatform::SyncParentDirectory(target.c_str());
-    VyFE_WriteLogEntry("INFO: Das neue Archiv '%s' wurde erzeugt.\t\t\tVyFile.VyFE_CreateVYA", VyLogSafeName(name).c_str());
+    VyFE_WriteLogEntry("INFO: Das neue Archiv '%s' wurde erzeugt.\t\t\tVyFile.VyFE_CreateVYA",
+                       VyLogSafeName(name).c_str());
     return VyResultOk;
 }
 
@@ -102,9 +103,7 @@ void EnsureArchiveDirectory(const char* archivePath) {
     if (!VyPlatform::IsDirectory(directory)) VyFE_DirExists(directory, true);
 }
 
-bool ReadExactly(VyFileHandle in, void* out, size_t count) {
-    return VyPlatform::ReadStream(in, out, count) == count;
-}
+bool ReadExactly(VyFileHandle in, void* out, size_t count) { return VyPlatform::ReadStream(in, out, count) == count; }
 
 }  // namespace
 
@@ -188,8 +187,8 @@ VyResult VyArchive::ReadTableAndNames() {
     VYFE_FAIL_IF(header.tableSize == 0, VyResultError, vyfe::msg::kArchiveUnknownError);
     // never trust the header with an allocation larger than the file
     VYFE_FAIL_IF(header.tableSize > fileSize - VyArchiveHeaderSize, VyResultError, vyfe::msg::kHeaderNotRead);
-    VYFE_FAIL_IF(header.tableSize % VyArchiveEntrySize != 0, VyResultError, vyfe::msg::kArchiveDamaged,
-                 path, "Tabellengröße kein Vielfaches von 58");
+    VYFE_FAIL_IF(header.tableSize % VyArchiveEntrySize != 0, VyResultError, vyfe::msg::kArchiveDamaged, path,
+                 "Tabellengröße kein Vielfaches von 58");
     std::vector<uint8_t> table(header.tableSize);
     VYFE_FAIL_IF(!ReadExactly(file, table.data(), table.size()), VyResultError, vyfe::msg::kHeaderNotRead);
     const uint32_t count = header.tableSize / VyArchiveEntrySize;

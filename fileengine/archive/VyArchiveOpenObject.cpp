@@ -10,7 +10,8 @@
 
 VyResult VyArchive::OpenFile(const char* name, VyFile* target, const char* password) {
     VYFE_FAIL_IF(batchFile != nullptr, VyResultError,
-                 "FEHLER: Während eines Batchspeichvorganges kann keine Datei im Archiv geöffnet werden werden.\t\t\tVyArchive.OpenFile");
+                 "FEHLER: Während eines Batchspeichvorganges kann keine Datei im Archiv geöffnet werden "
+                 "werden.\t\t\tVyArchive.OpenFile");
     VYFE_FAIL_IF(name == nullptr, VyResultError, "FEHLER: Der Objektname ist nicht definiert.\t\t\tVyArchive.OpenFile");
     VYFE_FAIL_IF(target == nullptr, VyResultError,
                  "FEHLER: Die Zieldatei ist nicht definiert.\t\t\tVyArchive.OpenFile");

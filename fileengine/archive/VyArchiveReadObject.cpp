@@ -38,8 +38,9 @@ bool NotADirectory(const VyArchiveDataHeader& entry) {
 
 // An encrypted object is read only with a password.
 bool PasswordIfEncrypted(const VyArchiveDataHeader& entry, const char* password) {
-    VYFE_FAIL_IF((entry.flags & VyFormatEncrypted) && password == nullptr, false,
-                 "FEHLER: Eine verschlüsselte Datei kann nicht ohne Passwort gelesen werden.\t\t\tVyArchive.GetFileData");
+    VYFE_FAIL_IF(
+        (entry.flags & VyFormatEncrypted) && password == nullptr, false,
+        "FEHLER: Eine verschlüsselte Datei kann nicht ohne Passwort gelesen werden.\t\t\tVyArchive.GetFileData");
     return true;
 }
 
@@ -58,7 +59,8 @@ unsigned VyArchive::GetFileData(VyArchiveDataHeader* entry, void** out, const ch
                  "FEHLER: Das Archiv ist nicht geöffnet. '%s' kann nicht geladen werden.\t\t\tVyArchive.GetFileData",
                  entry->name ? entry->name : "");
     if (!Readable(*entry, password)) return 0;
-    VyFE_WriteLogEntry("INFO: Daten von '%s' werden geladen.\t\t\tVyArchive.GetFileData", entry->name ? entry->name : "");
+    VyFE_WriteLogEntry("INFO: Daten von '%s' werden geladen.\t\t\tVyArchive.GetFileData",
+                       entry->name ? entry->name : "");
     // An empty object has no content to hand out. Stored bytes that decode to
     // nothing are impossible (no coder codes empty content), so they mean damage.
     if (entry->decodedSize == 0) {
@@ -151,7 +153,8 @@ void* VyArchive::GetFileData(const char* name, unsigned size, const char* passwo
 VyResult VyArchive::GetStoredData(VyArchiveDataHeader* entry, VyStoredObject* out) {
     if (out == nullptr) return VyResultError;
     *out = VyStoredObject{};
-    VYFE_FAIL_IF(entry == nullptr || IndexOf(entry) == VyArchiveNoEntry || entry->IsDirectory() || file == nullptr, VyResultError,
+    VYFE_FAIL_IF(entry == nullptr || IndexOf(entry) == VyArchiveNoEntry || entry->IsDirectory() || file == nullptr,
+                 VyResultError,
                  "FEHLER: Es wurde nicht angegeben, welche Datei gesucht werden soll.\t\t\tVyArchive.GetStoredData");
     VYFE_FAIL_IF(entry->offset >= fileSize && batchFile == nullptr && entry->storedSize != 0, VyResultError,
                  "FEHLER: Das Objekt '%s' hat einen falschen Datenoffset.\t\t\tVyArchive.GetStoredData",

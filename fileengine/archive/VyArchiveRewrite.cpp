@@ -57,8 +57,8 @@ bool VyArchive::AppendToBatch(const void* data, uint32_t size, uint32_t* positio
 namespace {
 
 // Header, table and names of the new archive, each entry at its new position.
-bool WriteDirectory(VyFileHandle out, const VyArchiveHeader& header, const VyArchiveDataHeader* entries,
-                    uint32_t count, const std::vector<uint32_t>& nameLengths, const std::vector<uint32_t>& newOffsets) {
+bool WriteDirectory(VyFileHandle out, const VyArchiveHeader& header, const VyArchiveDataHeader* entries, uint32_t count,
+                    const std::vector<uint32_t>& nameLengths, const std::vector<uint32_t>& newOffsets) {
     std::vector<uint8_t> block(VyArchiveHeaderSize + static_cast<size_t>(header.tableSize));
     VyArchiveHeader written = header;
     std::memcpy(written.magic, kMagic, sizeof kMagic);
@@ -66,7 +66,8 @@ bool WriteDirectory(VyFileHandle out, const VyArchiveHeader& header, const VyArc
     for (uint32_t i = 0; i < count; ++i) {
         VyArchiveDataHeader onDisk = entries[i];
         onDisk.offset = newOffsets[i];
-        EncodeEntry(onDisk, nameLengths[i], block.data() + VyArchiveHeaderSize + static_cast<size_t>(i) * VyArchiveEntrySize);
+        EncodeEntry(onDisk, nameLengths[i],
+                    block.data() + VyArchiveHeaderSize + static_cast<size_t>(i) * VyArchiveEntrySize);
     }
     bool ok = WriteAll(out, block.data(), block.size());
     for (uint32_t i = 0; ok && i < count; ++i) ok = WriteAll(out, entries[i].name, nameLengths[i]);
@@ -138,12 +139,14 @@ VyResult VyArchive::RewriteArchive(const VyInsertFileToArchive* insert) {
         }
         if (transfer.empty()) transfer.resize(kTransferBufferSize);
         for (uint32_t done = 0; ok && done < e.storedSize;) {
-            const uint32_t piece = e.storedSize - done < kTransferBufferSize ? e.storedSize - done : kTransferBufferSize;
+            const uint32_t piece =
+                e.storedSize - done < kTransferBufferSize ? e.storedSize - done : kTransferBufferSize;
             ok = ReadStoredBytes(e.offset + done, piece, transfer.data()) && WriteAll(out, transfer.data(), piece);
             done += piece;
         }
-        if (!ok) VyFE_WriteLogEntry("FEHLER: Die Daten von '%s' konnten nicht kopiert werden.\t\t\tVyArchive.RewriteArchive",
-                                    e.name ? e.name : "");
+        if (!ok)
+            VyFE_WriteLogEntry("FEHLER: Die Daten von '%s' konnten nicht kopiert werden.\t\t\tVyArchive.RewriteArchive",
+                               e.name ? e.name : "");
     }
     // the new archive must be complete on disk, with the old one's access
     // rights, before it replaces the old one

@@ -36,8 +36,10 @@ void VyArchive::InsertIntoTraverseList(uint32_t startIndex, uint32_t newIndex) {
     }
     entries[newIndex].previous = before;
     entries[newIndex].next = at;
-    if (before != VyArchiveNoEntry) entries[before].next = newIndex;
-    else listHead = newIndex;
+    if (before != VyArchiveNoEntry)
+        entries[before].next = newIndex;
+    else
+        listHead = newIndex;
     if (at != VyArchiveNoEntry) entries[at].previous = newIndex;
 }
 
@@ -77,8 +79,10 @@ public:
         for (auto group = groups_.rbegin(); group != groups_.rend(); ++group) {
             for (uint32_t index : group->second) {
                 entries[index].previous = before;
-                if (before != VyArchiveNoEntry) entries[before].next = index;
-                else head = index;
+                if (before != VyArchiveNoEntry)
+                    entries[before].next = index;
+                else
+                    head = index;
                 before = index;
             }
         }
@@ -101,7 +105,8 @@ private:
 
 void VyArchive::CreateTraverseList() {
     if (entries == nullptr) {
-        VyFE_WriteLogEntry("FEHLER: Fehlerhafter Baum soll in eine Liste umgewandelt werden.\t\t\tVyArchive.CreateTraverseList");
+        VyFE_WriteLogEntry(
+            "FEHLER: Fehlerhafter Baum soll in eine Liste umgewandelt werden.\t\t\tVyArchive.CreateTraverseList");
         return;
     }
     const uint32_t count = EntryCount();
@@ -207,7 +212,8 @@ char* VyArchive::GetFilePath(const VyArchiveDataHeader* entry, char* pcDest) {
     std::vector<const char*> names{entries[index].name ? entries[index].name : ""};
     const uint32_t count = EntryCount();
     uint32_t steps = 0;
-    for (uint32_t dir = entries[index].parent; dir != VyArchiveNoEntry && steps < count; dir = entries[dir].parent, ++steps)
+    for (uint32_t dir = entries[index].parent; dir != VyArchiveNoEntry && steps < count;
+         dir = entries[dir].parent, ++steps)
         names.push_back(entries[dir].name ? entries[dir].name : "");
     std::string path;
     for (size_t i = names.size(); i-- > 0;) {

@@ -103,8 +103,8 @@ VyArchiveDataHeader* VyArchive::FindFile(const char* pathText, bool onlyFind, Vy
         // files have no children: a path cannot continue below one
         if (!entries[found].IsDirectory()) return nullptr;
         if (entries[found].offset != 0) {
-            found = FindOrCreateSibling(entries[found].offset / VyArchiveEntrySize, component.begin,
-                                        component.length, component.more, onlyFind);
+            found = FindOrCreateSibling(entries[found].offset / VyArchiveEntrySize, component.begin, component.length,
+                                        component.more, onlyFind);
             continue;
         }
         if (onlyFind) return nullptr;
@@ -112,8 +112,7 @@ VyArchiveDataHeader* VyArchive::FindFile(const char* pathText, bool onlyFind, Vy
     }
 }
 
-uint32_t VyArchive::FindOrCreateSibling(uint32_t root, const char* name, size_t length, bool directory,
-                                        bool onlyFind) {
+uint32_t VyArchive::FindOrCreateSibling(uint32_t root, const char* name, size_t length, bool directory, bool onlyFind) {
     const Component component{name, length, directory};
     const uint32_t maxSteps = EntryCount();
     uint32_t index = root;

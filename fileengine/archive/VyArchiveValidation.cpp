@@ -7,9 +7,7 @@
 namespace vyfe::archive {
 namespace {
 
-bool HasCoderBits(const VyArchiveDataHeader& entry) {
-    return (entry.flags & (VyFormatHuffman | VyFormatLZJ)) != 0;
-}
+bool HasCoderBits(const VyArchiveDataHeader& entry) { return (entry.flags & (VyFormatHuffman | VyFormatLZJ)) != 0; }
 
 const char* CheckLinks(const VyArchiveDataHeader* entries, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {
@@ -62,8 +60,7 @@ const char* CheckTreeShape(const VyArchiveDataHeader* entries, uint32_t count, u
 
 }  // namespace
 
-const char* ValidateTable(const VyArchiveDataHeader* entries, uint32_t count, uint32_t fileSize,
-                          uint32_t fileCount) {
+const char* ValidateTable(const VyArchiveDataHeader* entries, uint32_t count, uint32_t fileSize, uint32_t fileCount) {
     if (count == 0) return "leere Tabelle";
     if (const char* reason = CheckLinks(entries, count)) return reason;
     if (const char* reason = CheckDataRanges(entries, count, fileSize)) return reason;

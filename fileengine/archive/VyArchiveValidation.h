@@ -8,7 +8,6 @@ namespace vyfe::archive {
 
 // Returns null when the table is sound, otherwise a short German reason for
 // the log book. Names must already be loaded (null = entry without name).
-const char* ValidateTable(const VyArchiveDataHeader* entries, uint32_t count, uint32_t fileSize,
-                          uint32_t fileCount);
+const char* ValidateTable(const VyArchiveDataHeader* entries, uint32_t count, uint32_t fileSize, uint32_t fileCount);
 
 }  // namespace vyfe::archive

@@ -35,8 +35,8 @@ VyResult VyArchive::WriteFile(const char* pcObjectName, const char* password, co
     VYFE_FAIL_IF(pFile == nullptr, VyResultError,
                  "FEHLER: Der Pointer 'pFile' zeigt auf Null.\t\t\tVyArchive.WriteFile");
     VYFE_FAIL_IF(entries == nullptr, VyResultError, vyfe::msg::kWriteToClosedArchive);
-    VyFE_WriteLogEntry(vyfe::msg::kWritingObject,
-                       VyLogSafeName(pcObjectName).c_str(), static_cast<unsigned>(format), path);
+    VyFE_WriteLogEntry(vyfe::msg::kWritingObject, VyLogSafeName(pcObjectName).c_str(), static_cast<unsigned>(format),
+                       path);
 
     StoredContent stored;
     uint64_t checksum = 0;
@@ -89,8 +89,8 @@ VyResult VyArchive::WriteStoredFile(const char* pcObjectName, VyStoredObject* ob
         VyFE_ReleaseStoredObject(object);
         return VyResultError;
     }
-    VyFE_WriteLogEntry(vyfe::msg::kWritingObject,
-                       VyLogSafeName(pcObjectName).c_str(), static_cast<unsigned>(object->flags), path);
+    VyFE_WriteLogEntry(vyfe::msg::kWritingObject, VyLogSafeName(pcObjectName).c_str(),
+                       static_cast<unsigned>(object->flags), path);
     const VyResult result = StoreObject(pcObjectName, object->data, object->storedSize, object->flags,
                                         object->decodedSize, object->checksum, keepTime);
     VyFE_ReleaseStoredObject(object);

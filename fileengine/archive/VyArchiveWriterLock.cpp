@@ -42,9 +42,9 @@ VyResult VyArchive::AcquireLock(unsigned waitMilliseconds, VyFileHandle* locked)
         Release(&handle);
         VYFE_FAIL_IF(result == VyPlatform::LockResult::Failed, VyResultError,
                      "FEHLER: Das Archiv '%s' kann nicht gesperrt werden.\t\t\tVyArchive.LockForWriting", path);
-        VYFE_FAIL_IF(VyPlatform::MonotonicMilliseconds() - start >= waitMilliseconds, VyResultBusy,
-                     "FEHLER: Das Archiv '%s' wird von einem anderen Programm geschrieben.\t\t\tVyArchive.LockForWriting",
-                     path);
+        VYFE_FAIL_IF(
+            VyPlatform::MonotonicMilliseconds() - start >= waitMilliseconds, VyResultBusy,
+            "FEHLER: Das Archiv '%s' wird von einem anderen Programm geschrieben.\t\t\tVyArchive.LockForWriting", path);
         VyPlatform::SleepMilliseconds(pause);
     }
 }
@@ -81,14 +81,16 @@ VyResult VyArchive::LockForWriting(unsigned waitMilliseconds) {
         return VyResultOk;
     }
     if (batchFile != nullptr || batchUnbacked) {
-        VyFE_WriteLogEntry("FEHLER: Das Archiv '%s' wurde von einem anderen Programm geändert.\t\t\tVyArchive.LockForWriting",
-                           path);
+        VyFE_WriteLogEntry(
+            "FEHLER: Das Archiv '%s' wurde von einem anderen Programm geändert.\t\t\tVyArchive.LockForWriting", path);
         Release(&locked);
         return VyResultConflict;
     }
     // nobody can replace the file while we hold its lock: read it again
-    VyFE_WriteLogEntry("INFO: Das Archiv '%s' wurde von einem anderen Programm geändert und wird neu gelesen.\t\t\tVyArchive.LockForWriting",
-                       path);
+    VyFE_WriteLogEntry(
+        "INFO: Das Archiv '%s' wurde von einem anderen Programm geändert und wird neu "
+        "gelesen.\t\t\tVyArchive.LockForWriting",
+        path);
     char reopen[256];
     std::strcpy(reopen, path);
     if (Open(reopen) != VyResultOk || !DiskStillAsRead(locked)) {
@@ -110,7 +112,8 @@ VyResult VyArchive::LockForRewrite(VyFileHandle* locked) {
         if (result != VyResultOk) return result;
     }
     if (DiskStillAsRead(*locked)) return VyResultOk;
-    VyFE_WriteLogEntry("FEHLER: Das Archiv '%s' wurde von einem anderen Programm geändert.\t\t\tVyArchive.RewriteArchive", path);
+    VyFE_WriteLogEntry(
+        "FEHLER: Das Archiv '%s' wurde von einem anderen Programm geändert.\t\t\tVyArchive.RewriteArchive", path);
     if (*locked != lockFile) Release(locked);
     return VyResultConflict;
 }

@@ -42,8 +42,8 @@ bool StoredContent::Code(const void* content, uint32_t size, unsigned short form
 
     auto* input = static_cast<unsigned char*>(const_cast<void*>(content));
     uint32_t codedSize = size;
-    unsigned char* coded = (format & VyFormatHuffman) ? VyHuffmanCompress(input, &codedSize)
-                                                      : VyLZJCompress(input, &codedSize);
+    unsigned char* coded =
+        (format & VyFormatHuffman) ? VyHuffmanCompress(input, &codedSize) : VyLZJCompress(input, &codedSize);
     const bool paid = coded != nullptr && coded != input && static_cast<uint64_t>(codedSize) + minimumGain < size;
     if (!paid) {
         if (coded != nullptr && coded != input) _VyFE_Free(coded);
@@ -104,9 +104,12 @@ uint8_t* DecodeStoredBytes(uint8_t* stored, uint32_t storedSize, uint32_t decode
     if ((flags & VyFormatEncrypted) && password != nullptr)
         vyfe::cipher::CryptObject(stored, password, static_cast<int32_t>(storedSize));
     uint8_t* decoded = nullptr;
-    if (flags & VyFormatHuffman) decoded = VyHuffmanDecompress(stored, storedSize, decodedSize);
-    else if (flags & VyFormatLZJ) decoded = VyLZJDecompress(stored, storedSize, decodedSize);
-    else if (storedSize == decodedSize) return stored;  // plain: the stored bytes are the content
+    if (flags & VyFormatHuffman)
+        decoded = VyHuffmanDecompress(stored, storedSize, decodedSize);
+    else if (flags & VyFormatLZJ)
+        decoded = VyLZJDecompress(stored, storedSize, decodedSize);
+    else if (storedSize == decodedSize)
+        return stored;  // plain: the stored bytes are the content
     std::free(stored);
     return decoded;
 }

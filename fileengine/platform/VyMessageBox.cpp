@@ -22,8 +22,7 @@ VyMessageBoxAnswer AskOnTerminal() {
                                                                               : VyMessageBoxAnswerNo;
 }
 
-VyMessageBoxAnswer DefaultMessageBox(const char* text, const char* caption, VyMessageBoxButtons buttons,
-                                     void*) {
+VyMessageBoxAnswer DefaultMessageBox(const char* text, const char* caption, VyMessageBoxButtons buttons, void*) {
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
     if (buttons == VyMessageBoxOk) return VyMessageBoxAnswerOk;
     if (!VyPlatform::StandardInputIsTerminal()) return VyMessageBoxAnswerNo;
@@ -43,8 +42,7 @@ VYFE_API VyMessageBoxHandler VyFE_SetMessageBoxHandler(VyMessageBoxHandler handl
     return previous;
 }
 
-VYFE_API VyMessageBoxAnswer VyFE_MessageBox(const char* text, const char* caption,
-                                            VyMessageBoxButtons buttons) {
+VYFE_API VyMessageBoxAnswer VyFE_MessageBox(const char* text, const char* caption, VyMessageBoxButtons buttons) {
     if (g_handler != nullptr) return g_handler(text, caption, buttons, g_handlerUser);
     return DefaultMessageBox(text, caption, buttons, nullptr);
 }

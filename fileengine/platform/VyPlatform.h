@@ -12,13 +12,13 @@ namespace VyPlatform {
 
 // ---- File streams --------------------------------------------------------
 enum class OpenMode {
-    Read,              // existing file, reading, no translation
-    CreateTruncate,    // create or truncate, writing
-    CreateTruncateNoLink, // the same, but refuses a symbolic link at the name
-    ReadWrite,         // existing file, reading and writing
-    CreateReadWrite,   // create or truncate, reading and writing
-    TemporaryReadWrite // create or truncate, reading and writing; the name is
-                       // removed at once, so the file disappears when closed
+    Read,                  // existing file, reading, no translation
+    CreateTruncate,        // create or truncate, writing
+    CreateTruncateNoLink,  // the same, but refuses a symbolic link at the name
+    ReadWrite,             // existing file, reading and writing
+    CreateReadWrite,       // create or truncate, reading and writing
+    TemporaryReadWrite     // create or truncate, reading and writing; the name is
+                           // removed at once, so the file disappears when closed
 };
 
 // Opens a stream; null on failure. With exclusive, an advisory lock is taken
@@ -112,11 +112,11 @@ bool IsAbsolutePath(const char* path);
 
 enum class CreateDirectoryResult {
     Created,
-    AlreadyExists,    // the path exists (as a directory or otherwise)
-    BadPathName,      // relative path
+    AlreadyExists,  // the path exists (as a directory or otherwise)
+    BadPathName,    // relative path
     NameTooLong,
-    PathNotFound,     // a parent cannot be made (e.g. a file is in the way)
-    OtherError,       // e.g. permission denied
+    PathNotFound,  // a parent cannot be made (e.g. a file is in the way)
+    OtherError,    // e.g. permission denied
 };
 // Creates a directory with every missing parent; needs an absolute path.
 CreateDirectoryResult CreateDirectoryTree(const char* path);

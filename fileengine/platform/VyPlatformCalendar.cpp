@@ -26,8 +26,8 @@ bool CivilTimeToFileTime(const CivilTime& time, std::uint64_t* fileTime) {
     if (time.year < 1601 || time.year > 30827 || time.month < 1 || time.month > 12) return false;
     if (time.day < 1 || time.day > DaysInMonth(time.year, time.month)) return false;
     if (time.hour > 23 || time.minute > 59 || time.second > 59 || time.millisecond > 999) return false;
-    const std::uint64_t seconds = DaysSince1601(time.year, time.month, time.day) * 86400u +
-                                  time.hour * 3600u + time.minute * 60u + time.second;
+    const std::uint64_t seconds =
+        DaysSince1601(time.year, time.month, time.day) * 86400u + time.hour * 3600u + time.minute * 60u + time.second;
     *fileTime = seconds * 10000000u + time.millisecond * 10000u;
     return true;
 }

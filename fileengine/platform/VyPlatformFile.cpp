@@ -31,22 +31,30 @@ namespace {
 
 int OpenFlags(OpenMode mode) {
     switch (mode) {
-        case OpenMode::Read: return O_RDONLY;
-        case OpenMode::CreateTruncate: return O_WRONLY | O_CREAT;
-        case OpenMode::CreateTruncateNoLink: return O_WRONLY | O_CREAT | O_NOFOLLOW;
-        case OpenMode::ReadWrite: return O_RDWR;
+        case OpenMode::Read:
+            return O_RDONLY;
+        case OpenMode::CreateTruncate:
+            return O_WRONLY | O_CREAT;
+        case OpenMode::CreateTruncateNoLink:
+            return O_WRONLY | O_CREAT | O_NOFOLLOW;
+        case OpenMode::ReadWrite:
+            return O_RDWR;
         case OpenMode::CreateReadWrite:
-        case OpenMode::TemporaryReadWrite: return O_RDWR | O_CREAT;
+        case OpenMode::TemporaryReadWrite:
+            return O_RDWR | O_CREAT;
     }
     return O_RDONLY;
 }
 
 const char* StreamMode(OpenMode mode) {
     switch (mode) {
-        case OpenMode::Read: return "rb";
+        case OpenMode::Read:
+            return "rb";
         case OpenMode::CreateTruncate:
-        case OpenMode::CreateTruncateNoLink: return "wb";
-        default: return "r+b";
+        case OpenMode::CreateTruncateNoLink:
+            return "wb";
+        default:
+            return "r+b";
     }
 }
 
@@ -84,9 +92,7 @@ VyFileHandle OpenStream(const char* path, OpenMode mode, bool exclusive) {
 
 bool CloseStream(VyFileHandle stream) { return stream != nullptr && std::fclose(stream) == 0; }
 
-std::size_t ReadStream(VyFileHandle stream, void* out, std::size_t count) {
-    return std::fread(out, 1, count, stream);
-}
+std::size_t ReadStream(VyFileHandle stream, void* out, std::size_t count) { return std::fread(out, 1, count, stream); }
 
 std::size_t WriteStream(VyFileHandle stream, const void* in, std::size_t count) {
     return std::fwrite(in, 1, count, stream);
@@ -108,7 +114,8 @@ std::size_t ReadStreamAt(VyFileHandle stream, std::uint64_t position, void* out,
     const int fd = fileno(stream);
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t got = pread(fd, static_cast<char*>(out) + done, count - done, static_cast<off_t>(position + done));
+        const ssize_t got =
+            pread(fd, static_cast<char*>(out) + done, count - done, static_cast<off_t>(position + done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         done += static_cast<std::size_t>(got);
@@ -132,17 +139,13 @@ std::size_t WriteStreamAt(VyFileHandle stream, std::uint64_t position, const voi
 
 bool FlushStream(VyFileHandle stream) { return std::fflush(stream) == 0; }
 
-bool SyncStream(VyFileHandle stream) {
-    return std::fflush(stream) == 0 && fsync(fileno(stream)) == 0;
-}
+bool SyncStream(VyFileHandle stream) { return std::fflush(stream) == 0 && fsync(fileno(stream)) == 0; }
 
 bool TruncateStream(VyFileHandle stream, std::uint64_t size) {
     return std::fflush(stream) == 0 && ftruncate(fileno(stream), static_cast<off_t>(size)) == 0;
 }
 
-bool PathExists(const char* path) {
-    return path != nullptr && access(ToNativePath(path).c_str(), F_OK) == 0;
-}
+bool PathExists(const char* path) { return path != nullptr && access(ToNativePath(path).c_str(), F_OK) == 0; }
 
 bool IsDirectory(const char* path) {
     struct stat info;
@@ -169,13 +172,10 @@ bool FileLength(const char* path, std::uint64_t* length) {
     return ok;
 }
 
-bool DeleteFile(const char* path) {
-    return path != nullptr && unlink(ToNativePath(path).c_str()) == 0;
-}
+bool DeleteFile(const char* path) { return path != nullptr && unlink(ToNativePath(path).c_str()) == 0; }
 
 bool RenameFile(const char* from, const char* to) {
-    return from != nullptr && to != nullptr &&
-           rename(ToNativePath(from).c_str(), ToNativePath(to).c_str()) == 0;
+    return from != nullptr && to != nullptr && rename(ToNativePath(from).c_str(), ToNativePath(to).c_str()) == 0;
 }
 
 bool SyncDirectory(const char* path) {
@@ -218,11 +218,15 @@ namespace {
 
 CreateDirectoryResult MapCreateError(int error) {
     switch (error) {
-        case ENAMETOOLONG: return CreateDirectoryResult::NameTooLong;
+        case ENAMETOOLONG:
+            return CreateDirectoryResult::NameTooLong;
         case ENOENT:
-        case ENOTDIR: return CreateDirectoryResult::PathNotFound;
-        case EEXIST: return CreateDirectoryResult::AlreadyExists;
-        default: return CreateDirectoryResult::OtherError;
+        case ENOTDIR:
+            return CreateDirectoryResult::PathNotFound;
+        case EEXIST:
+            return CreateDirectoryResult::AlreadyExists;
+        default:
+            return CreateDirectoryResult::OtherError;
     }
 }
 

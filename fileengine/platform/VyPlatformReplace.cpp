@@ -77,13 +77,15 @@ VyFileHandle CreateUniqueFile(const char* beside, const char* suffix, unsigned m
     static std::atomic<std::uint64_t> counter{0};
     const std::string base = ToNativePath(beside) + suffix + ".";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::uint64_t mix = (MonotonicMilliseconds() << 20) ^ (static_cast<std::uint64_t>(getpid()) << 8) ^ ++counter;
+        const std::uint64_t mix =
+            (MonotonicMilliseconds() << 20) ^ (static_cast<std::uint64_t>(getpid()) << 8) ^ ++counter;
         char tail[17];
         std::snprintf(tail, sizeof tail, "%06llx", static_cast<unsigned long long>(mix & 0xFFFFFFFFFFull));
         const std::string name = base + tail;
         // O_EXCL never opens an existing name and never follows a link
         // planted there; the mode is narrowed by the umask as usual
-        const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+        const int fd =
+            open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return nullptr;
         std::FILE* stream = fdopen(fd, "w+b");
@@ -104,7 +106,8 @@ bool CopyAccess(VyFileHandle from, VyFileHandle to) {
     if (from == nullptr || to == nullptr || fstat(fileno(from), &info) != 0) return false;
     // owner and group only where this process may give them away; the
     // permission bits always follow
-    if (fchown(fileno(to), info.st_uid, info.st_gid) != 0) (void)fchown(fileno(to), static_cast<uid_t>(-1), info.st_gid);
+    if (fchown(fileno(to), info.st_uid, info.st_gid) != 0)
+        (void)fchown(fileno(to), static_cast<uid_t>(-1), info.st_gid);
     return fchmod(fileno(to), info.st_mode & 07777) == 0;
 }
 

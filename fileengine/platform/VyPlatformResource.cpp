@@ -54,9 +54,7 @@ bool ResolveResourceNumber(const char* nameOrType, unsigned* number) {
 
 }  // namespace
 
-bool IsResourceNumber(const char* nameOrType) {
-    return reinterpret_cast<std::uintptr_t>(nameOrType) <= 0xFFFFu;
-}
+bool IsResourceNumber(const char* nameOrType) { return reinterpret_cast<std::uintptr_t>(nameOrType) <= 0xFFFFu; }
 
 unsigned ResourceNumber(const char* nameOrType) {
     return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(nameOrType));
@@ -70,8 +68,7 @@ HINSTANCE ModuleOfAddress(const void* address) {
 
 HINSTANCE ExecutableModule() {
     // The executable's program headers lie inside its own image.
-    static HINSTANCE executable =
-        ModuleOfAddress(reinterpret_cast<const void*>(getauxval(AT_PHDR)));
+    static HINSTANCE executable = ModuleOfAddress(reinterpret_cast<const void*>(getauxval(AT_PHDR)));
     return executable;
 }
 
@@ -90,8 +87,7 @@ const ResourceBlock* FindResource(HINSTANCE module, const char* name, const char
     }
     const HINSTANCE resolved = ResolveModule(module);
     for (const RegisteredResource& entry : ResourceTable())
-        if (entry.module == resolved && entry.name == nameNumber && entry.type == typeNumber)
-            return &entry.block;
+        if (entry.module == resolved && entry.name == nameNumber && entry.type == typeNumber) return &entry.block;
     errno = ENOENT;
     return nullptr;
 }
@@ -102,13 +98,10 @@ unsigned SizeofResource(const ResourceBlock* resource) { return resource ? resou
 
 }  // namespace VyPlatform
 
-VYFE_API void VyFE_RegisterResource(const void* anchor, unsigned name, unsigned type, void* data,
-                                    unsigned size) {
+VYFE_API void VyFE_RegisterResource(const void* anchor, unsigned name, unsigned type, void* data, unsigned size) {
     VyPlatform::RegisterResource(VyPlatform::ModuleOfAddress(anchor), name, type, data, size);
 }
 
-VYFE_API HINSTANCE VyFE_GetModuleOfAddress(const void* address) {
-    return VyPlatform::ModuleOfAddress(address);
-}
+VYFE_API HINSTANCE VyFE_GetModuleOfAddress(const void* address) { return VyPlatform::ModuleOfAddress(address); }
 
 VYFE_API HINSTANCE VyFE_GetExecutableModule() { return VyPlatform::ExecutableModule(); }

@@ -9,13 +9,13 @@
 // they are evaluated only when the condition holds.
 #include <VyFileEngine/VyResult.h>
 
-#define VYFE_FAIL(value, ...)              \
-    do {                                   \
-        VyFE_WriteLogEntry(__VA_ARGS__);   \
-        return value;                      \
+#define VYFE_FAIL(value, ...)            \
+    do {                                 \
+        VyFE_WriteLogEntry(__VA_ARGS__); \
+        return value;                    \
     } while (0)
 
-#define VYFE_FAIL_IF(condition, value, ...)        \
-    do {                                           \
+#define VYFE_FAIL_IF(condition, value, ...)           \
+    do {                                              \
         if (condition) VYFE_FAIL(value, __VA_ARGS__); \
     } while (0)

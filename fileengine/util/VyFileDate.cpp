@@ -8,8 +8,7 @@
 
 namespace {
 
-const char* const kWeekdayNames[7] = {"Mondy", "Tuesday", "Wednesday", "Thursday",
-                                      "Friday", "Saturday", "Sunday"};
+const char* const kWeekdayNames[7] = {"Mondy", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
                                      "July",    "August",   "September", "October", "November", "December"};
 // Key values of the key-value weekday method, January to December.
@@ -21,8 +20,7 @@ const char* MonthName(unsigned month) { return month >= 1 && month <= 12 ? kMont
 
 VYFE_API void VyFE_GetLocalTime(VyFileDate* date) {
     if (date == nullptr) {
-        VyFE_WriteLogEntry(
-            "FEHLER: Es wurde kein Puffer für die Ausabe angegeben.\t\t\tVyFileDate.VyFE_GetLocalTime");
+        VyFE_WriteLogEntry("FEHLER: Es wurde kein Puffer für die Ausabe angegeben.\t\t\tVyFileDate.VyFE_GetLocalTime");
         return;
     }
     const VyPlatform::CivilTime now = VyPlatform::LocalTime();
@@ -59,19 +57,22 @@ VYFE_API unsigned VyFE_GetDayOfWeek(const VyFileDate& date) {
     return value % 7;
 }
 
-VYFE_API const char* VyFE_GetDayOfWeekText(const VyFileDate& date) {
-    return kWeekdayNames[VyFE_GetDayOfWeek(date)];
-}
+VYFE_API const char* VyFE_GetDayOfWeekText(const VyFileDate& date) { return kWeekdayNames[VyFE_GetDayOfWeek(date)]; }
 
-VYFE_API char* VyFE_VyFileDateToString(char* buffer, unsigned bufferSize, const VyFileDate* date,
-                                       unsigned style) {
+VYFE_API char* VyFE_VyFileDateToString(char* buffer, unsigned bufferSize, const VyFileDate* date, unsigned style) {
     if (buffer == nullptr || date == nullptr || bufferSize == 0) return buffer;
     const int year = date->year, month = date->month, day = date->day;
     const int hour = date->hour, minute = date->minute;
     switch (style) {
-        case VyDateStyleCompact: std::snprintf(buffer, bufferSize, "%.4d%.2d%.2d", year, month, day); break;
-        case VyDateStyleGerman: std::snprintf(buffer, bufferSize, "%.2d.%.2d.%.4d", day, month, year); break;
-        case VyDateStyleGermanShort: std::snprintf(buffer, bufferSize, "%.2d.%.2d.%.2d", day, month, year); break;
+        case VyDateStyleCompact:
+            std::snprintf(buffer, bufferSize, "%.4d%.2d%.2d", year, month, day);
+            break;
+        case VyDateStyleGerman:
+            std::snprintf(buffer, bufferSize, "%.2d.%.2d.%.4d", day, month, year);
+            break;
+        case VyDateStyleGermanShort:
+            std::snprintf(buffer, bufferSize, "%.2d.%.2d.%.2d", day, month, year);
+            break;
         case VyDateStyleGermanTime:
             std::snprintf(buffer, bufferSize, "%.2d.%.2d.%.2d %.2d:%.2d", day, month, year, hour, minute);
             break;
@@ -81,7 +82,8 @@ VYFE_API char* VyFE_VyFileDateToString(char* buffer, unsigned bufferSize, const 
         case VyDateStyleMonthName:
             std::snprintf(buffer, bufferSize, "%.2d. %s %.4d", day, MonthName(date->month), year);
             break;
-        default: break;
+        default:
+            break;
     }
     return buffer;
 }

@@ -44,14 +44,16 @@ bool CreateDirectory(const char* path, const char* resolved) {
     switch (VyPlatform::CreateDirectoryTree(resolved)) {
         case VyPlatform::CreateDirectoryResult::BadPathName:
             VYFE_FAIL(false,
-                      "FEHLER: Der angegebene Pfad muss absolut sein. '%s' ist relativ und konnte nicht erstellt werden.\t\t\tVyFileUtils.VyDirExists",
+                      "FEHLER: Der angegebene Pfad muss absolut sein. '%s' ist relativ und konnte nicht erstellt "
+                      "werden.\t\t\tVyFileUtils.VyDirExists",
                       path);
         case VyPlatform::CreateDirectoryResult::NameTooLong:
             LogPathTooLong(path);
             return false;
         case VyPlatform::CreateDirectoryResult::PathNotFound:
             VYFE_FAIL(false,
-                      "FEHLER: Der angegebene Pfad '%s' ist falsch und konnte nicht erstellt werden.\t\t\tVyFileUtils.VyDirExists",
+                      "FEHLER: Der angegebene Pfad '%s' ist falsch und konnte nicht erstellt "
+                      "werden.\t\t\tVyFileUtils.VyDirExists",
                       path);
         default:
             // Success or "already there": only a directory counts.

@@ -35,6 +35,4 @@ uint32_t VyFE_CreateHash32(const void* pData, int iLength) {
     return static_cast<uint32_t>(h >> 32) ^ static_cast<uint32_t>(h);
 }
 
-uint32_t VyFE_CreateHash32(const void* pcText) {
-    return static_cast<uint32_t>(VyFE_CreateHash64(pcText));
-}
+uint32_t VyFE_CreateHash32(const void* pcText) { return static_cast<uint32_t>(VyFE_CreateHash64(pcText)); }

@@ -11,8 +11,7 @@ inline constexpr char kOpeningFromArchive[] =
     "INFO: Die Datei '%s' wird aus einem Archiv gelesen.\t\t\tVyFile.OpenFile";
 inline constexpr char kNotOpenableRaw[] =
     "FEHLER: Die Datei %s kann nicht als 'rohe' Datei geöffnet werden.\t\t\tVyFile.OpenFile";
-inline constexpr char kBadCursor[] =
-    "FEHLER: Der Dateicursor hat einen ungültigen Wert (%d/%d-%d).\t\t\tVyFile.Seek";
+inline constexpr char kBadCursor[] = "FEHLER: Der Dateicursor hat einen ungültigen Wert (%d/%d-%d).\t\t\tVyFile.Seek";
 inline constexpr char kBadWriteSize[] = "FEHLER: Die angegebene Größe '%i' ist ungültig.\t\t\tVyFile.Write";
 
 // A write that did not reach the disk, by the function that noticed it.
@@ -22,9 +21,11 @@ inline constexpr char kWriteFailedInRewrite[] =
     "FEHLER: Fehler beim Schreiben in die Datei.\t\t\tVyArchive.RewriteArchive";
 
 // Creating and opening archives.
-inline constexpr char kArchiveNotCreated[] = "FEHLER: Die Archivdatei kann nicht erstellt werden.\t\t\tVyFile.VyCreateVYA";
+inline constexpr char kArchiveNotCreated[] =
+    "FEHLER: Die Archivdatei kann nicht erstellt werden.\t\t\tVyFile.VyCreateVYA";
 inline constexpr char kArchiveNameTooLong[] = "FEHLER: Der Archivname '%s' ist zu lang.\t\t\tVyArchive.Open";
-inline constexpr char kArchiveFileNotCreated[] = "FEHLER: Die Datei '%s' kann nicht erstellt werden.\t\t\tVyArchive.Open";
+inline constexpr char kArchiveFileNotCreated[] =
+    "FEHLER: Die Datei '%s' kann nicht erstellt werden.\t\t\tVyArchive.Open";
 inline constexpr char kNoArchiveFile[] = "FEHLER: Die Datei ist keine gültige Archivdatei.\t\t\tVyArchive.Open";
 inline constexpr char kArchiveUnknownError[] =
     "FEHLER: Archiv konnte nicht geöffnet werden (Unbekannter Fehler).\t\t\tVyArchive.Open";

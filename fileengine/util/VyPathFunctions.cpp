@@ -48,9 +48,7 @@ VYFE_API char* VyFE_ValidePathSyntax(char* path) {
 
 VYFE_API char* VyFE_RemoveDir(char* path) { return AfterLast(path, '\\'); }
 
-VYFE_API const char* VyFE_RemoveDir(const char* path) {
-    return VyFE_RemoveDir(const_cast<char*>(path));
-}
+VYFE_API const char* VyFE_RemoveDir(const char* path) { return VyFE_RemoveDir(const_cast<char*>(path)); }
 
 VYFE_API char* VyFE_RemoveName(char* path) {
     if (path == nullptr || *path == '\0') return nullptr;

@@ -19,9 +19,7 @@
 namespace {
 
 // Absolute end of a window; 64-bit so that start + size cannot wrap.
-std::uint64_t WindowEnd(std::uint32_t start, std::uint32_t size) {
-    return static_cast<std::uint64_t>(start) + size;
-}
+std::uint64_t WindowEnd(std::uint32_t start, std::uint32_t size) { return static_cast<std::uint64_t>(start) + size; }
 
 // Makes sure the directory of a file exists. A relative name is opened
 // against the current directory, so its directory is made there too.
@@ -63,8 +61,7 @@ VyResult VyFile::OpenFile(const char* pcFileName, unsigned mode) {
         const VyResult result = OpenRawFile(work);
         VYFE_FAIL_IF(result != VyResultOk, result, vyfe::msg::kNotOpenableRaw, shownName.c_str());
     } else {
-        VyFE_WriteLogEntry(vyfe::msg::kOpeningFromArchive,
-                           shownName.c_str());
+        VyFE_WriteLogEntry(vyfe::msg::kOpeningFromArchive, shownName.c_str());
         const VyResult result = OpenVYAObject(work, object, password);
         VYFE_FAIL_IF(result != VyResultOk, result,
                      "FEHLER: Die Datei %s kann nicht als 'Archivobjekt' geöffnet werden.\t\t\tVyFile.OpenFile",
@@ -170,8 +167,8 @@ VyResult VyFile::OpenResource(HINSTANCE module, char* pcResourceName, char* pcRe
 }
 
 VyResult VyFile::OpenFile(const VyFile* primary, unsigned start, unsigned size) {
-    VYFE_FAIL_IF(primary == nullptr || !(primary->m_mode & (VyFileModeMemory | VyFileModeCopy | VyFileModeRead)), VyResultError,
-                 "FEHLER: Die primäre Datei ist ungültig.\t\t\tVyFile.OpenFile");
+    VYFE_FAIL_IF(primary == nullptr || !(primary->m_mode & (VyFileModeMemory | VyFileModeCopy | VyFileModeRead)),
+                 VyResultError, "FEHLER: Die primäre Datei ist ungültig.\t\t\tVyFile.OpenFile");
     const std::uint64_t primaryEnd = WindowEnd(primary->m_start, primary->m_size);
     VYFE_FAIL_IF(start < primary->m_start || start > primaryEnd, VyResultError,
                  "FEHLER: Der Anfangspunkt '%d' für die Datei ist ungültig.\t\t\tVyFile.OpenFile",
@@ -208,7 +205,8 @@ VyResult VyFile::Read(void* pOut, int count) {
         // Every read positions the handle itself: sub-files share it.
         VyFileHandle handle = static_cast<VyFileHandle>(m_data);
         const std::size_t wanted = static_cast<std::size_t>(count);
-        const std::size_t got = VyPlatform::SeekStream(handle, m_cursor) ? VyPlatform::ReadStream(handle, pOut, wanted) : 0;
+        const std::size_t got =
+            VyPlatform::SeekStream(handle, m_cursor) ? VyPlatform::ReadStream(handle, pOut, wanted) : 0;
         // The file may have shrunk since it was opened: the caller's buffer
         // would hold stale bytes, so a short read is an error.
         VYFE_FAIL_IF(got != wanted, VyResultError,
@@ -224,15 +222,22 @@ VyResult VyFile::Read(void* pOut, int count) {
 VyResult VyFile::Seek(int offset, VyVFileSeekOrigin origin) {
     const std::uint32_t delta = static_cast<std::uint32_t>(offset);
     switch (origin) {
-        case VyVFileSeekBegin: m_cursor = m_start + delta; break;
-        case VyVFileSeekCurrent: m_cursor += delta; break;
-        case VyVFileSeekEnd: m_cursor = m_start + m_size + delta - 1; break;  // relative to the last byte
-        default: break;
+        case VyVFileSeekBegin:
+            m_cursor = m_start + delta;
+            break;
+        case VyVFileSeekCurrent:
+            m_cursor += delta;
+            break;
+        case VyVFileSeekEnd:
+            m_cursor = m_start + m_size + delta - 1;
+            break;  // relative to the last byte
+        default:
+            break;
     }
     const std::uint64_t end = WindowEnd(m_start, m_size);
     if (m_cursor < m_start || m_cursor > end) {
-        VyFE_WriteLogEntry(vyfe::msg::kBadCursor,
-                           static_cast<int>(m_cursor), static_cast<int>(m_start), static_cast<int>(end));
+        VyFE_WriteLogEntry(vyfe::msg::kBadCursor, static_cast<int>(m_cursor), static_cast<int>(m_start),
+                           static_cast<int>(end));
         m_cursor = static_cast<std::uint32_t>(end);
         return VyResultError;
     }
@@ -278,8 +283,8 @@ VyResult VyFile::WriteToDisk(const unsigned char* pIn, unsigned count) {
 VyResult VyFile::FlushWriteBuffer() {
     if (m_writeBuffer == nullptr || m_writeFill == 0 || m_data == nullptr) return VyResultOk;
     VyFileHandle handle = static_cast<VyFileHandle>(m_data);
-    const bool written = VyPlatform::WriteStream(handle, m_writeBuffer, m_writeFill) == m_writeFill &&
-                         VyPlatform::FlushStream(handle);
+    const bool written =
+        VyPlatform::WriteStream(handle, m_writeBuffer, m_writeFill) == m_writeFill && VyPlatform::FlushStream(handle);
     m_writeFill = 0;
     VYFE_FAIL_IF(!written, VyResultError, vyfe::msg::kWriteFailed);
     return VyResultOk;
@@ -347,8 +352,8 @@ VyResult VyFile::GetChunk(unsigned id, void* pOut, bool restoreCursor) {
         }
         const std::uint64_t next = static_cast<std::uint64_t>(m_cursor) + header.size;
         if (next > end) {
-            VyFE_WriteLogEntry(vyfe::msg::kBadCursor,
-                               static_cast<int>(next), static_cast<int>(m_start), static_cast<int>(end));
+            VyFE_WriteLogEntry(vyfe::msg::kBadCursor, static_cast<int>(next), static_cast<int>(m_start),
+                               static_cast<int>(end));
             m_cursor = static_cast<std::uint32_t>(end);
         } else {
             m_cursor = static_cast<std::uint32_t>(next);
@@ -498,8 +503,8 @@ VyResult VyFile::CloseFile(HINSTANCE hModule, char* pcResourceName, char* pcReso
                  "FEHLER: Die angegebene Ressource '%s: %s' kann nicht geladen werden.\t\t\tVyFile.CloseFile",
                  name.c_str(), type.c_str());
     VYFE_FAIL_IF(VyPlatform::SizeofResource(resource) < m_size, VyResultError,
-                 "FEHLER: Die Ressource '%s: %s' ist zu klein für %d Bytes.\t\t\tVyFile.CloseFile",
-                 name.c_str(), type.c_str(), static_cast<int>(m_size));
+                 "FEHLER: Die Ressource '%s: %s' ist zu klein für %d Bytes.\t\t\tVyFile.CloseFile", name.c_str(),
+                 type.c_str(), static_cast<int>(m_size));
     if (!IsMemoryUsed() && m_data != nullptr && CopyToMemory() == VyResultError) return VyResultError;
     if (m_data != nullptr) std::memcpy(target, static_cast<const unsigned char*>(m_data) + m_start, m_size);
     return CloseFile();

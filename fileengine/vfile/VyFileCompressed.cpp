@@ -117,9 +117,7 @@ VyResult VyFile::OpenCompressedFile(const char* name, bool verify) {
         if (probe != nullptr) VyPlatform::CloseStream(probe);
         m_mode = VyFileModeDisk | VyFileModeRead;
         const VyResult result = OpenRawFile(work);
-        if (result != VyResultOk)
-            VyFE_WriteLogEntry(vyfe::msg::kNotOpenableRaw,
-                               shownName.c_str());
+        if (result != VyResultOk) VyFE_WriteLogEntry(vyfe::msg::kNotOpenableRaw, shownName.c_str());
         return result;
     }
 
@@ -127,16 +125,18 @@ VyResult VyFile::OpenCompressedFile(const char* name, bool verify) {
     // refused before anything is allocated for it.
     if (header.decodedSize > VyFileMaxMemorySize) {
         VyPlatform::CloseStream(probe);
-        VyFE_WriteLogEntry("FEHLER: Die Datei '%s' ist zu groß (%u Bytes entpackt, höchstens 1GB).\t\t\tVyFile.OpenFile",
-                           shownName.c_str(), static_cast<unsigned>(header.decodedSize));
+        VyFE_WriteLogEntry(
+            "FEHLER: Die Datei '%s' ist zu groß (%u Bytes entpackt, höchstens 1GB).\t\t\tVyFile.OpenFile",
+            shownName.c_str(), static_cast<unsigned>(header.decodedSize));
         ResetFields();
         return VyResultError;
     }
     // the header must describe what the file really holds
     const bool coded = (header.format & (VyFormatHuffman | VyFormatLZJ)) != 0;
-    const bool sizesFit = header.storedSize <= length - kCompressedHeaderSize &&
-                          (coded || header.storedSize == header.decodedSize);
-    auto* stored = sizesFit ? static_cast<uint8_t*>(std::malloc(header.storedSize != 0 ? header.storedSize : 1)) : nullptr;
+    const bool sizesFit =
+        header.storedSize <= length - kCompressedHeaderSize && (coded || header.storedSize == header.decodedSize);
+    auto* stored =
+        sizesFit ? static_cast<uint8_t*>(std::malloc(header.storedSize != 0 ? header.storedSize : 1)) : nullptr;
     const bool read = stored != nullptr && VyPlatform::SeekStream(probe, kCompressedHeaderSize) &&
                       VyPlatform::ReadStream(probe, stored, header.storedSize) == header.storedSize;
     VyPlatform::CloseStream(probe);
@@ -147,8 +147,7 @@ VyResult VyFile::OpenCompressedFile(const char* name, bool verify) {
         ResetFields();
         return VyResultError;
     }
-    uint8_t* content = DecodeStoredBytes(stored, header.storedSize, header.decodedSize, header.format,
-                                         password);
+    uint8_t* content = DecodeStoredBytes(stored, header.storedSize, header.decodedSize, header.format, password);
     if (content == nullptr) {
         ShowDamaged();
         ResetFields();
@@ -174,15 +173,16 @@ VyResult VyFile::CloseFile(const char* target, unsigned short format) {
     char* password = nullptr;
     VyFE_ExtractFilesetthings(work, &object, &password);
     if (!IsMemoryUsed() && m_data != nullptr) CopyToMemory();
-    const uint8_t* content = m_data != nullptr ? static_cast<const uint8_t*>(m_data) + m_start
-                                               : reinterpret_cast<const uint8_t*>("");
+    const uint8_t* content =
+        m_data != nullptr ? static_cast<const uint8_t*>(m_data) + m_start : reinterpret_cast<const uint8_t*>("");
 
     if (object != nullptr) {
         VyResult stored = VyResultError;
         VyArchiveManager& manager = VyArchiveManager::Instance();
         if (VyArchive* archive = manager.OpenArchive(work)) {
             const unsigned short withPassword = password != nullptr ? VyFormatEncrypted : 0;
-            stored = archive->WriteFile(object, password, content, m_size, static_cast<unsigned short>(format | withPassword));
+            stored = archive->WriteFile(object, password, content, m_size,
+                                        static_cast<unsigned short>(format | withPassword));
             const VyResult given = manager.CloseArchive(archive);
             if (stored == VyResultOk) stored = given;
         }

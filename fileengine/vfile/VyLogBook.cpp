@@ -35,9 +35,8 @@ std::mutex g_logBookLock;
 // that the line still ends with its line feed.
 std::size_t FormatLine(char* line, const char* message) {
     const VyPlatform::CivilTime now = VyPlatform::LocalTime();
-    int length = std::snprintf(line, kMaxLineLength + 1, "%.2d:%.2d:%.2d \t\t %s\n",
-                               static_cast<int>(now.hour), static_cast<int>(now.minute),
-                               static_cast<int>(now.second), message);
+    int length = std::snprintf(line, kMaxLineLength + 1, "%.2d:%.2d:%.2d \t\t %s\n", static_cast<int>(now.hour),
+                               static_cast<int>(now.minute), static_cast<int>(now.second), message);
     if (length < 0) return 0;
     if (static_cast<std::size_t>(length) > kMaxLineLength) {
         line[kMaxLineLength - 1] = '\n';

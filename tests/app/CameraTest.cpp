@@ -90,10 +90,10 @@ TEST_F(CameraTest, LookingStraightUpUsesTheZAxisForUp) {
 
 TEST_F(CameraTest, HoldingForwardForOneSecondMovesMoveSpeedUnitsAtAnyFrameRate) {
     const std::vector<std::vector<int>> frameSchedules = {
-        std::vector<int>(50, 20),              // 50 fps
-        std::vector<int>(25, 40),              // 25 fps
-        {1000},                                // one long frame
-        {1, 3, 250, 17, 400, 29, 300},         // irregular
+        std::vector<int>(50, 20),       // 50 fps
+        std::vector<int>(25, 40),       // 25 fps
+        {1000},                         // one long frame
+        {1, 3, 250, 17, 400, 29, 300},  // irregular
     };
     for (const auto& frames : frameSchedules) {
         Camera camera;
@@ -139,7 +139,7 @@ TEST_F(CameraTest, ArrowKeysTurnAsTheUserExpects) {
         bool yaw;
     };
     const Case cases[] = {
-        {GLUT_KEY_LEFT, +1, true},   // a left turn from +z goes towards +x
+        {GLUT_KEY_LEFT, +1, true},  // a left turn from +z goes towards +x
         {GLUT_KEY_RIGHT, -1, true},
         {GLUT_KEY_UP, +1, false},
         {GLUT_KEY_DOWN, -1, false},

@@ -41,8 +41,8 @@ TEST(TextureAssetTest, AllEightFilesAreBitmapsTheLoaderReads) {
     const struct {
         const char* name;
         uint32_t bits;
-    } files[] = {{"BarkOak.bmp", 24},  {"BarkBirch.bmp", 24}, {"BarkBeech.bmp", 24}, {"BarkSpruce.bmp", 24},
-                 {"LeafOak.bmp", 32},  {"LeafBirch.bmp", 32}, {"LeafBeech.bmp", 32}, {"LeafSpruce.bmp", 32}};
+    } files[] = {{"BarkOak.bmp", 24}, {"BarkBirch.bmp", 24}, {"BarkBeech.bmp", 24}, {"BarkSpruce.bmp", 24},
+                 {"LeafOak.bmp", 32}, {"LeafBirch.bmp", 32}, {"LeafBeech.bmp", 32}, {"LeafSpruce.bmp", 32}};
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
         const Bitmap bmp = Read(f.name);
@@ -50,8 +50,8 @@ TEST(TextureAssetTest, AllEightFilesAreBitmapsTheLoaderReads) {
         EXPECT_EQ(bmp.bytes[0], 'B');
         EXPECT_EQ(bmp.bytes[1], 'M');
         EXPECT_EQ(U32(bmp.bytes, 14), 40u);  // information header straight after
-        EXPECT_EQ(bmp.dataOffset, 54u);       // pixels straight after the headers
-        EXPECT_EQ(U32(bmp.bytes, 30), 0u);    // uncompressed
+        EXPECT_EQ(bmp.dataOffset, 54u);      // pixels straight after the headers
+        EXPECT_EQ(U32(bmp.bytes, 30), 0u);   // uncompressed
         EXPECT_EQ(bmp.bitsPerPixel, f.bits);
         EXPECT_TRUE(IsPowerOfTwo(bmp.width));
         EXPECT_TRUE(IsPowerOfTwo(bmp.height));

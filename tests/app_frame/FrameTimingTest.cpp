@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(FrameTimerTest, DelayIsTwentyMillisecondsLessTheTruncatedTickDuration)
-{
+TEST(FrameTimerTest, DelayIsTwentyMillisecondsLessTheTruncatedTickDuration) {
     struct Case {
         double tickSeconds;
         int delay;
@@ -17,27 +16,23 @@ TEST(FrameTimerTest, DelayIsTwentyMillisecondsLessTheTruncatedTickDuration)
     const Case cases[] = {
         {0.0, 20}, {0.0005, 20}, {0.0199, 1}, {0.0200, 0}, {0.0209, 0}, {0.025, 0}, {1.5, 0}, {0.0126, 8},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(NextFrameTimerDelay(c.tickSeconds), c.delay) << c.tickSeconds << " s";
+    for (const Case& c : cases) EXPECT_EQ(NextFrameTimerDelay(c.tickSeconds), c.delay) << c.tickSeconds << " s";
 }
 
-TEST(FrameTimerTest, LapMillisecondsTruncatesTowardZero)
-{
+TEST(FrameTimerTest, LapMillisecondsTruncatesTowardZero) {
     EXPECT_EQ(LapMilliseconds(0.0199), 19);
     EXPECT_EQ(LapMilliseconds(0.0009999), 0);
     EXPECT_EQ(LapMilliseconds(-0.0015), -1);
 }
 
-TEST(UpdateThreadTest, WaitIsTwelveMillisecondsLessTheHookDuration)
-{
+TEST(UpdateThreadTest, WaitIsTwelveMillisecondsLessTheHookDuration) {
     EXPECT_EQ(UpdateWaitMilliseconds(0.0), 12);
     EXPECT_EQ(UpdateWaitMilliseconds(0.0119), 1);
     EXPECT_EQ(UpdateWaitMilliseconds(0.012), 0);
     EXPECT_EQ(UpdateWaitMilliseconds(0.030), -18);
 }
 
-TEST(StopwatchTest, LapMeasuresWallClockTimeSinceThePreviousLap)
-{
+TEST(StopwatchTest, LapMeasuresWallClockTimeSinceThePreviousLap) {
     Stopwatch stopwatch;
     stopwatch.Lap();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -52,14 +47,11 @@ TEST(StopwatchTest, LapMeasuresWallClockTimeSinceThePreviousLap)
 std::atomic<int> HookCalls{0};
 constexpr int HookCallsBeforeRemoval = 5;
 
-void CountingHook()
-{
-    if (++HookCalls == HookCallsBeforeRemoval)
-        UpdateHook.store(nullptr);
+void CountingHook() {
+    if (++HookCalls == HookCallsBeforeRemoval) UpdateHook.store(nullptr);
 }
 
-TEST(UpdateThreadTest, RunsTheHookOnA12MillisecondRasterUntilItIsRemoved)
-{
+TEST(UpdateThreadTest, RunsTheHookOnA12MillisecondRasterUntilItIsRemoved) {
     HookCalls = 0;
     UpdateHook.store(CountingHook);
     Stopwatch stopwatch;
@@ -72,8 +64,7 @@ TEST(UpdateThreadTest, RunsTheHookOnA12MillisecondRasterUntilItIsRemoved)
     EXPECT_GE(seconds, 0.040);
 }
 
-TEST(UpdateThreadTest, EndsAtOnceWithoutAHook)
-{
+TEST(UpdateThreadTest, EndsAtOnceWithoutAHook) {
     UpdateHook.store(nullptr);
     Stopwatch stopwatch;
     stopwatch.Lap();
@@ -82,4 +73,4 @@ TEST(UpdateThreadTest, EndsAtOnceWithoutAHook)
     EXPECT_LT(stopwatch.Lap(), 1.0);
 }
 
-} // namespace
+}  // namespace

@@ -9,8 +9,7 @@ namespace {
 
 using namespace VyE::Platform;
 
-TEST(PlatformClockTest, PerformanceCounterCountsNanosecondsMonotonically)
-{
+TEST(PlatformClockTest, PerformanceCounterCountsNanosecondsMonotonically) {
     EXPECT_EQ(PerformanceFrequency(), 1000000000u);
     const std::uint64_t before = ReadPerformanceCounter();
     SleepMilliseconds(20);
@@ -18,8 +17,7 @@ TEST(PlatformClockTest, PerformanceCounterCountsNanosecondsMonotonically)
     EXPECT_GE(after - before, 20000000u);
 }
 
-TEST(PlatformClockTest, MillisecondClockKeepsCountingWhileTheProcessSleeps)
-{
+TEST(PlatformClockTest, MillisecondClockKeepsCountingWhileTheProcessSleeps) {
     // CPU time would stand still here; the wall clock must not.
     const int before = MillisecondClock();
     EXPECT_GE(before, 0);
@@ -29,20 +27,18 @@ TEST(PlatformClockTest, MillisecondClockKeepsCountingWhileTheProcessSleeps)
     EXPECT_LT(after - before, 5000);
 }
 
-TEST(PlatformClockTest, CalendarTimeIsSecondsSinceTheEpoch)
-{
+TEST(PlatformClockTest, CalendarTimeIsSecondsSinceTheEpoch) {
     const std::int64_t reference = static_cast<std::int64_t>(std::time(nullptr));
     const std::int64_t now = CalendarTimeSeconds();
     EXPECT_LE(reference, now);
     EXPECT_LE(now - reference, 1);
 }
 
-TEST(PlatformClockTest, NonPositiveSleepReturnsAtOnce)
-{
+TEST(PlatformClockTest, NonPositiveSleepReturnsAtOnce) {
     const std::uint64_t before = ReadPerformanceCounter();
     SleepMilliseconds(0);
     SleepMilliseconds(-5);
     EXPECT_LT(ReadPerformanceCounter() - before, 5000000u);
 }
 
-} // namespace
+}  // namespace

@@ -11,15 +11,11 @@
 
 namespace {
 
-void StopFromInsideTheLoop(int)
-{
-    LogFatalError("[Test] stop after %d ms", 300);
-}
+void StopFromInsideTheLoop(int) { LogFatalError("[Test] stop after %d ms", 300); }
 
 // Runs the whole program frame in this process: start-up, frame ticks, a
 // fatal error from a timer, and the shutdown when the loop leaves.
-[[noreturn]] void RunFrameUntilFatalError()
-{
+[[noreturn]] void RunFrameUntilFatalError() {
     SetUpScene();
     glutTimerFunc(1, OnFrameTimer, 0);
     glutTimerFunc(300, StopFromInsideTheLoop, 0);
@@ -30,11 +26,10 @@ void StopFromInsideTheLoop(int)
     std::exit(0);
 }
 
-TEST(MainLoopTest, FatalErrorEndsTheLoopAfterOneShutdown)
-{
+TEST(MainLoopTest, FatalErrorEndsTheLoopAfterOneShutdown) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunFrameUntilFatalError(), testing::ExitedWithCode(0),
                 "Fatal Error: \\[Test\\] stop after 300 ms\n.*loop returned frames>0=1 shutdowns=1\n");
 }
 
-} // namespace
+}  // namespace

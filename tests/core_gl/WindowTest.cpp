@@ -18,8 +18,7 @@ void ClearOnly() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
 // One window per process: freeglut cannot be initialised twice.
 class WindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         Window::Init(NoClose, ClearOnly, CountShutdown);
@@ -32,8 +31,7 @@ protected:
     static inline std::string InitErr;
 };
 
-TEST_F(WindowTest, InitReportsTheDriverVersionFollowedByAnEmptyLine)
-{
+TEST_F(WindowTest, InitReportsTheDriverVersionFollowedByAnEmptyLine) {
     const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     EXPECT_EQ(InitOut, "Info: OpenGL Max Version: " + version + "\n\n");
     EXPECT_EQ(InitErr, "");
@@ -44,8 +42,7 @@ TEST_F(WindowTest, InitReportsTheDriverVersionFollowedByAnEmptyLine)
     EXPECT_EQ(height, 600);
 }
 
-TEST_F(WindowTest, InitLeavesTheStateTheCacheStartsFrom)
-{
+TEST_F(WindowTest, InitLeavesTheStateTheCacheStartsFrom) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     GLint value = 0;
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
@@ -68,8 +65,7 @@ TEST_F(WindowTest, InitLeavesTheStateTheCacheStartsFrom)
     EXPECT_EQ(glutGet(GLUT_WINDOW_NUM_SAMPLES) > 0, true);
 }
 
-TEST_F(WindowTest, SamplersOfAFreshContextAreNamedOneToNineInTableOrder)
-{
+TEST_F(WindowTest, SamplersOfAFreshContextAreNamedOneToNineInTableOrder) {
     RenderStateCache::CreateSamplers();
     const GLint wraps[3] = {GL_REPEAT, GL_MIRRORED_REPEAT, GL_CLAMP_TO_EDGE};
     const GLint minFilters[3] = {GL_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
@@ -90,22 +86,19 @@ TEST_F(WindowTest, SamplersOfAFreshContextAreNamedOneToNineInTableOrder)
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     RenderStateCache::DeleteSamplers();
-    for (GLuint name = 1; name <= 9; ++name)
-        EXPECT_FALSE(glIsSampler(name)) << name;
+    for (GLuint name = 1; name <= 9; ++name) EXPECT_FALSE(glIsSampler(name)) << name;
 }
 
-TEST_F(WindowTest, LogGLErrorReportsARealPendingErrorOnce)
-{
+TEST_F(WindowTest, LogGLErrorReportsARealPendingErrorOnce) {
     testing::internal::CaptureStderr();
     LogGLError("[Test] %s", "nothing pending");
-    glEnable(0x7FFF); // not a capability
+    glEnable(0x7FFF);  // not a capability
     LogGLError("[Test] %s", "bad capability");
     LogGLError("[Test] %s", "already consumed");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: [Test] bad capability: invalid enumerant\n");
 }
 
-TEST_F(WindowTest, CacheSettersReachTheContext)
-{
+TEST_F(WindowTest, CacheSettersReachTheContext) {
     RenderStateCache::SetCullMode(RenderStateCache::CullNone);
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
     RenderStateCache::SetCullMode(RenderStateCache::CullFront);
@@ -121,4 +114,4 @@ TEST_F(WindowTest, CacheSettersReachTheContext)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-} // namespace
+}  // namespace

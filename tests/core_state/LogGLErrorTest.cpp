@@ -10,13 +10,11 @@
 namespace {
 std::deque<GLenum> PendingErrors;
 int GetErrorCalls = 0;
-} // namespace
+}  // namespace
 
-extern "C" GLenum GLAPIENTRY glGetError()
-{
+extern "C" GLenum GLAPIENTRY glGetError() {
     ++GetErrorCalls;
-    if (PendingErrors.empty())
-        return GL_NO_ERROR;
+    if (PendingErrors.empty()) return GL_NO_ERROR;
     const GLenum error = PendingErrors.front();
     PendingErrors.pop_front();
     return error;
@@ -24,8 +22,7 @@ extern "C" GLenum GLAPIENTRY glGetError()
 
 namespace {
 
-std::string CheckpointOutput(const char* text)
-{
+std::string CheckpointOutput(const char* text) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     LogGLError("[Window::Init] %s", text);
@@ -36,21 +33,18 @@ std::string CheckpointOutput(const char* text)
 
 class LogGLErrorTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PendingErrors.clear();
         GetErrorCalls = 0;
     }
 };
 
-TEST_F(LogGLErrorTest, PrintsNothingWithoutAPendingError)
-{
+TEST_F(LogGLErrorTest, PrintsNothingWithoutAPendingError) {
     EXPECT_EQ(CheckpointOutput("Could not set OpenGL depth testing options"), "");
     EXPECT_EQ(GetErrorCalls, 1);
 }
 
-TEST_F(LogGLErrorTest, PrintsOneLinePerCallAndLeavesFurtherErrorsPending)
-{
+TEST_F(LogGLErrorTest, PrintsOneLinePerCallAndLeavesFurtherErrorsPending) {
     PendingErrors = {GL_INVALID_ENUM, GL_INVALID_OPERATION};
     EXPECT_EQ(CheckpointOutput("Could not set OpenGL culling options"),
               "Error: [Window::Init] Could not set OpenGL culling options: invalid enumerant\n");
@@ -60,10 +54,9 @@ TEST_F(LogGLErrorTest, PrintsOneLinePerCallAndLeavesFurtherErrorsPending)
     EXPECT_EQ(GetErrorCalls, 3);
 }
 
-TEST_F(LogGLErrorTest, PercentSignsOfTheTextStayLiteral)
-{
+TEST_F(LogGLErrorTest, PercentSignsOfTheTextStayLiteral) {
     PendingErrors = {GL_INVALID_VALUE};
     EXPECT_EQ(CheckpointOutput("%d%s"), "Error: [Window::Init] %d%s: invalid value\n");
 }
 
-} // namespace
+}  // namespace

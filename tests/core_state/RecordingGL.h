@@ -19,4 +19,4 @@ void Install();
 // Sampler parameters recorded per sampler name and parameter.
 GLint SamplerParameter(GLuint sampler, GLenum parameter);
 
-} // namespace RecordingGL
+}  // namespace RecordingGL

@@ -17,8 +17,7 @@ struct FakeProgram {
 
 class RenderStateCacheTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RecordingGL::Install();
         RenderStateCache::RestoreInitialState();
         RecordingGL::Clear();
@@ -28,10 +27,9 @@ protected:
     static std::vector<std::string>& Calls() { return RecordingGL::Calls(); }
 };
 
-TEST_F(RenderStateCacheTest, SettersIssueTheirCallOnlyWhenTheValueChanges)
-{
-    RenderStateCache::SetSampleShading(false); // initial value
-    RenderStateCache::SetDepthWrite(true);     // initial value
+TEST_F(RenderStateCacheTest, SettersIssueTheirCallOnlyWhenTheValueChanges) {
+    RenderStateCache::SetSampleShading(false);  // initial value
+    RenderStateCache::SetDepthWrite(true);      // initial value
     RenderStateCache::SetActiveTexture(0);
     RenderStateCache::BindTexture(GL_TEXTURE_2D, 0);
     RenderStateCache::BindSampler0(0);
@@ -51,15 +49,13 @@ TEST_F(RenderStateCacheTest, SettersIssueTheirCallOnlyWhenTheValueChanges)
                                      "glBindSampler(0, 4)", "glBindBuffer(GL_UNIFORM_BUFFER, 12)"));
 }
 
-TEST_F(RenderStateCacheTest, BindTextureComparesTheNameOnly)
-{
+TEST_F(RenderStateCacheTest, BindTextureComparesTheNameOnly) {
     RenderStateCache::BindTexture(GL_TEXTURE_2D, 5);
     RenderStateCache::BindTexture(GL_TEXTURE_CUBE_MAP, 5);
     EXPECT_THAT(Calls(), ElementsAre("glBindTexture(GL_TEXTURE_2D, 5)"));
 }
 
-TEST_F(RenderStateCacheTest, UseProgramComparesObjectsAndRebindsAfterReset)
-{
+TEST_F(RenderStateCacheTest, UseProgramComparesObjectsAndRebindsAfterReset) {
     FakeProgram first{21};
     FakeProgram sameName{21};
     RenderStateCache::UseProgram(&first);
@@ -83,20 +79,18 @@ TEST_F(RenderStateCacheTest, UseProgramComparesObjectsAndRebindsAfterReset)
 
 struct CullModeCase {
     const char* name;
-    std::vector<int> modes;            // applied in order
-    std::vector<int> returned;         // what each call returns
-    std::vector<std::string> calls;    // GL calls over the whole sequence
+    std::vector<int> modes;          // applied in order
+    std::vector<int> returned;       // what each call returns
+    std::vector<std::string> calls;  // GL calls over the whole sequence
     bool cullFaceEnabledAfter;
 };
 
 class CullModeTest : public RenderStateCacheTest, public ::testing::WithParamInterface<CullModeCase> {};
 
-TEST_P(CullModeTest, IssuesOnlyTheNeededCalls)
-{
+TEST_P(CullModeTest, IssuesOnlyTheNeededCalls) {
     const CullModeCase& c = GetParam();
     std::vector<int> returned;
-    for (int mode : c.modes)
-        returned.push_back(RenderStateCache::SetCullMode(mode));
+    for (int mode : c.modes) returned.push_back(RenderStateCache::SetCullMode(mode));
     EXPECT_EQ(returned, c.returned);
     EXPECT_EQ(Calls(), c.calls);
     EXPECT_EQ(RenderStateCache::CullFaceEnabled(), c.cullFaceEnabledAfter);
@@ -105,18 +99,24 @@ TEST_P(CullModeTest, IssuesOnlyTheNeededCalls)
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, CullModeTest,
-    ::testing::Values(
-        CullModeCase{"BackRightAfterStartUpDoesNothing", {1}, {1}, {}, true},
-        CullModeCase{"OffThenBack", {2, 1}, {1, 2}, {"glDisable(GL_CULL_FACE)", "glEnable(GL_CULL_FACE)", "glCullFace(GL_BACK)"}, true},
-        CullModeCase{"OffTwice", {2, 2}, {1, 2}, {"glDisable(GL_CULL_FACE)"}, false},
-        CullModeCase{"FrontKeepsCullingEnabled", {0}, {1}, {"glCullFace(GL_FRONT)"}, true},
-        CullModeCase{"FrontThenOffThenFront", {0, 2, 0}, {1, 0, 2},
-                     {"glCullFace(GL_FRONT)", "glDisable(GL_CULL_FACE)", "glEnable(GL_CULL_FACE)", "glCullFace(GL_FRONT)"}, true},
-        CullModeCase{"AnyOtherModeMeansNoCulling", {7, 2}, {1, 7}, {"glDisable(GL_CULL_FACE)"}, false}),
+    ::testing::Values(CullModeCase{"BackRightAfterStartUpDoesNothing", {1}, {1}, {}, true},
+                      CullModeCase{"OffThenBack",
+                                   {2, 1},
+                                   {1, 2},
+                                   {"glDisable(GL_CULL_FACE)", "glEnable(GL_CULL_FACE)", "glCullFace(GL_BACK)"},
+                                   true},
+                      CullModeCase{"OffTwice", {2, 2}, {1, 2}, {"glDisable(GL_CULL_FACE)"}, false},
+                      CullModeCase{"FrontKeepsCullingEnabled", {0}, {1}, {"glCullFace(GL_FRONT)"}, true},
+                      CullModeCase{"FrontThenOffThenFront",
+                                   {0, 2, 0},
+                                   {1, 0, 2},
+                                   {"glCullFace(GL_FRONT)", "glDisable(GL_CULL_FACE)", "glEnable(GL_CULL_FACE)",
+                                    "glCullFace(GL_FRONT)"},
+                                   true},
+                      CullModeCase{"AnyOtherModeMeansNoCulling", {7, 2}, {1, 7}, {"glDisable(GL_CULL_FACE)"}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RenderStateCacheTest, ResetBindingsUnbindsEverythingButKeepsModes)
-{
+TEST_F(RenderStateCacheTest, ResetBindingsUnbindsEverythingButKeepsModes) {
     FakeProgram program{9};
     RenderStateCache::SetActiveTexture(2);
     RenderStateCache::BindTexture(GL_TEXTURE_2D, 8);
@@ -129,10 +129,10 @@ TEST_F(RenderStateCacheTest, ResetBindingsUnbindsEverythingButKeepsModes)
     Calls().clear();
 
     RenderStateCache::ResetBindings();
-    EXPECT_THAT(Calls(), ElementsAre("glActiveTexture(GL_TEXTURE0)", "glBindTexture(GL_TEXTURE_2D, 0)",
-                                     "glBindVertexArray(0)", "glBindBuffer(GL_ARRAY_BUFFER, 0)",
-                                     "glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0)", "glBindBuffer(GL_UNIFORM_BUFFER, 0)",
-                                     "glUseProgram(0)"));
+    EXPECT_THAT(Calls(),
+                ElementsAre("glActiveTexture(GL_TEXTURE0)", "glBindTexture(GL_TEXTURE_2D, 0)", "glBindVertexArray(0)",
+                            "glBindBuffer(GL_ARRAY_BUFFER, 0)", "glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0)",
+                            "glBindBuffer(GL_UNIFORM_BUFFER, 0)", "glUseProgram(0)"));
     EXPECT_EQ(RenderStateCache::ActiveTextureUnit(), 0);
     EXPECT_EQ(RenderStateCache::BoundTexture(), 0u);
     EXPECT_EQ(RenderStateCache::BoundUniformBuffer(), 0u);
@@ -155,8 +155,7 @@ TEST_F(RenderStateCacheTest, ResetBindingsUnbindsEverythingButKeepsModes)
     EXPECT_THAT(Calls(), ElementsAre("glBindBuffer(GL_UNIFORM_BUFFER, 3)"));
 }
 
-TEST_F(RenderStateCacheTest, SamplersAreCreatedInTableOrderAndDeletedOnce)
-{
+TEST_F(RenderStateCacheTest, SamplersAreCreatedInTableOrderAndDeletedOnce) {
     RenderStateCache::CreateSamplers();
     const GLint wraps[3] = {GL_REPEAT, GL_MIRRORED_REPEAT, GL_CLAMP_TO_EDGE};
     const GLint minFilters[3] = {GL_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
@@ -187,4 +186,4 @@ TEST_F(RenderStateCacheTest, SamplersAreCreatedInTableOrderAndDeletedOnce)
     EXPECT_EQ(RenderStateCache::SamplerAt(0), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -17,8 +17,7 @@ protected:
     void TearDown() override { Window::WindowSize = InitialWindowSize; }
 };
 
-TEST_F(WindowSizeTest, StartsWithThe800By600Record)
-{
+TEST_F(WindowSizeTest, StartsWithThe800By600Record) {
     const WindowSizeRecord& size = Window::WindowSize;
     EXPECT_EQ(size.Width, 800);
     EXPECT_EQ(size.Height, 600);
@@ -27,8 +26,7 @@ TEST_F(WindowSizeTest, StartsWithThe800By600Record)
     EXPECT_EQ(size.InvHeight, 1.0f / 600.0f);
 }
 
-TEST_F(WindowSizeTest, ReshapeRecordsSizeInSinglePrecisionAndSetsTheViewport)
-{
+TEST_F(WindowSizeTest, ReshapeRecordsSizeInSinglePrecisionAndSetsTheViewport) {
     Window::OnReshape(1024, 768);
     const WindowSizeRecord& size = Window::WindowSize;
     EXPECT_EQ(size.Width, 1024);
@@ -39,8 +37,7 @@ TEST_F(WindowSizeTest, ReshapeRecordsSizeInSinglePrecisionAndSetsTheViewport)
     EXPECT_THAT(RecordingGL::Calls(), ElementsAre("glViewport(0, 0, 1024, 768)"));
 }
 
-TEST_F(WindowSizeTest, ZeroHeightIsStoredAsItComes)
-{
+TEST_F(WindowSizeTest, ZeroHeightIsStoredAsItComes) {
     Window::OnReshape(640, 0);
     EXPECT_EQ(Window::WindowSize.Height, 0);
     EXPECT_FALSE(std::isfinite(Window::WindowSize.Aspect));
@@ -48,4 +45,4 @@ TEST_F(WindowSizeTest, ZeroHeightIsStoredAsItComes)
     EXPECT_EQ(Window::WindowSize.InvWidth, 1.0f / 640.0f);
 }
 
-} // namespace
+}  // namespace

@@ -39,8 +39,10 @@ ScreenPoint Project(const Matrix& viewProjection, const Vec3& p) {
         for (int c = 0; c < 4; ++c) clip[r] += viewProjection.m[4 * c + r] * in[c];
     }
     const float x = clip[0] / clip[3], y = clip[1] / clip[3];
-    const float width = static_cast<float>(InitialWindowSize.Width), height = static_cast<float>(InitialWindowSize.Height);
-    return {(x + 1.0f) * 0.5f * width, (1.0f - y) * 0.5f * height, clip[3] > 0.0f && std::fabs(x) < 1.0f && std::fabs(y) < 1.0f};
+    const float width = static_cast<float>(InitialWindowSize.Width),
+                height = static_cast<float>(InitialWindowSize.Height);
+    return {(x + 1.0f) * 0.5f * width, (1.0f - y) * 0.5f * height,
+            clip[3] > 0.0f && std::fabs(x) < 1.0f && std::fabs(y) < 1.0f};
 }
 
 Matrix SceneViewProjection() {
@@ -119,7 +121,8 @@ int Trees(const char* path) {
     for (int i = 0; i < kSceneTreeCount; ++i) {
         const ScreenPoint p = TreeOnScreen(i);
         const int cx = static_cast<int>(p.x), cy = static_cast<int>(p.y);
-        const long filled = CountNonBlack(image, cx - kRegionHalf, cy - kRegionHalf, cx + kRegionHalf, cy + kRegionHalf);
+        const long filled =
+            CountNonBlack(image, cx - kRegionHalf, cy - kRegionHalf, cx + kRegionHalf, cy + kRegionHalf);
         const long area = 4L * kRegionHalf * kRegionHalf;
         const bool ok = p.visible && filled * 10 >= area;  // at least a tenth of the region
         std::printf("tree %d around (%d, %d): %ld of %ld pixels non-black%s\n", i + 1, cx, cy, filled, area,
@@ -130,8 +133,10 @@ int Trees(const char* path) {
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             const std::uint8_t* px = Pixel(image, x, y);
-            if (LeafColoured(px)) ++leaf;
-            else if (BarkColoured(px)) ++bark;
+            if (LeafColoured(px))
+                ++leaf;
+            else if (BarkColoured(px))
+                ++bark;
         }
     std::printf("leaf-coloured %ld, bark-coloured %ld\n", leaf, bark);
     if (leaf < 5000 || bark < 300) ++failures;

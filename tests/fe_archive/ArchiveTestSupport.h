@@ -21,7 +21,7 @@
 #include <vector>
 
 #if !defined(_WIN32)
-#  include <sys/resource.h>
+#include <sys/resource.h>
 #endif
 
 namespace archivetest {
@@ -135,13 +135,13 @@ protected:
 
 #if defined(_WIN32)
 // Windows has no per-process file size limit to simulate a full disk with.
-#  define SKIP_WITHOUT_FILE_SIZE_LIMIT() GTEST_SKIP() << "no file size limit (RLIMIT_FSIZE) on Windows"
+#define SKIP_WITHOUT_FILE_SIZE_LIMIT() GTEST_SKIP() << "no file size limit (RLIMIT_FSIZE) on Windows"
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(unsigned long long) {}
 };
 #else
-#  define SKIP_WITHOUT_FILE_SIZE_LIMIT() static_cast<void>(0)
+#define SKIP_WITHOUT_FILE_SIZE_LIMIT() static_cast<void>(0)
 // While it lives, writes past `bytes` into any file fail as on a full disk
 // (SIGXFSZ is ignored, so the write returns an error instead).
 class FileSizeLimit {
@@ -194,7 +194,8 @@ inline Bytes BuildRawArchive(const std::vector<RawEntry>& rows, uint32_t fileCou
         e.right = rows[i].right;
         e.offset = rows[i].offset;
         e.decodedSize = rows[i].decodedSize;
-        EncodeEntry(e, static_cast<uint32_t>(rows[i].name.size()), out.data() + VyArchiveHeaderSize + i * VyArchiveEntrySize);
+        EncodeEntry(e, static_cast<uint32_t>(rows[i].name.size()),
+                    out.data() + VyArchiveHeaderSize + i * VyArchiveEntrySize);
     }
     for (const RawEntry& row : rows) out.insert(out.end(), row.name.begin(), row.name.end());
     out.insert(out.end(), data.begin(), data.end());

@@ -44,8 +44,9 @@ TEST_F(ArchiveAttributesTest, SurviveBatchRenameReformatAndRewrites) {
     VyArchive archive{};
     ASSERT_EQ(archive.Open(Lib("attr.vya").c_str()), VyResultOk);
     archive.BeginBatchSave();
-    ASSERT_EQ(archive.WriteFile("bin\\run.sh", nullptr, script.data(), static_cast<unsigned>(script.size()), VyFormatLZJ),
-              VyResultOk);
+    ASSERT_EQ(
+        archive.WriteFile("bin\\run.sh", nullptr, script.data(), static_cast<unsigned>(script.size()), VyFormatLZJ),
+        VyResultOk);
     ASSERT_EQ(archive.WriteFile("lib\\current", nullptr, target.data(), static_cast<unsigned>(target.size()), 0),
               VyResultOk);
     ASSERT_EQ(archive.WriteFile("lib\\setuid", nullptr, script.data(), static_cast<unsigned>(script.size()), 0),
@@ -126,20 +127,20 @@ TEST_F(ArchiveAttributesTest, OnlyMarkedFieldsThatFitTheEntryCount) {
     };
     const Case cases[] = {
         {0x00000000u, false, 0},
-        {0x000081EDu, false, 0},                        // no marker
-        {0x800181EDu, false, 0},                        // bits 16-30 not zero
-        {0x800041EDu, false, 0},                        // directory type on an object
-        {0x800081EDu, true, 0},                         // object type on a directory
-        {0x800001EDu, false, 0},                        // no type at all
-        {0x800061EDu, false, 0},                        // a device type
+        {0x000081EDu, false, 0},  // no marker
+        {0x800181EDu, false, 0},  // bits 16-30 not zero
+        {0x800041EDu, false, 0},  // directory type on an object
+        {0x800081EDu, true, 0},   // object type on a directory
+        {0x800001EDu, false, 0},  // no type at all
+        {0x800061EDu, false, 0},  // a device type
         {0x800081EDu, false, VyModeRegular | 0755},
         {0x8000A1FFu, false, VyModeSymlink | 0777},
         {0x80004FFFu, true, VyModeDirectory | 07777},
     };
     for (const Case& c : cases) {
-        Bytes image = BuildRawArchive({{c.directory ? "d" : "f", static_cast<uint16_t>(c.directory ? VyEntryDirectory : 0),
-                                        0, 0, 0, 0, 0}},
-                                      c.directory ? 0 : 1);
+        Bytes image = BuildRawArchive(
+            {{c.directory ? "d" : "f", static_cast<uint16_t>(c.directory ? VyEntryDirectory : 0), 0, 0, 0, 0, 0}},
+            c.directory ? 0 : 1);
         WriteU32(image.data() + VyArchiveHeaderSize + 46, c.field);
         WriteBytes(Native("raw.vya"), image);
         VyArchive archive{};

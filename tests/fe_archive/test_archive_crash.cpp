@@ -32,14 +32,16 @@ Bytes Content(uint32_t k, uint32_t g) {
     vyfe::archive::WriteU32(out.data(), k);
     vyfe::archive::WriteU32(out.data() + 4, g);
     const bool repetitive = (k + g) % 2 == 0;
-    for (size_t i = 8; i < size; ++i) out[i] = repetitive ? static_cast<uint8_t>('a' + (i * k) % 7) : static_cast<uint8_t>(random());
+    for (size_t i = 8; i < size; ++i)
+        out[i] = repetitive ? static_cast<uint8_t>('a' + (i * k) % 7) : static_cast<uint8_t>(random());
     return out;
 }
 
 std::string ObjectName(uint32_t k) { return (k % 2 ? "dir\\obj" : "obj") + std::to_string(k); }
 
 unsigned short FormatFor(uint32_t g) {
-    static const unsigned short formats[] = {0, VyFormatLZJ, VyFormatHuffman, VyFormatEncrypted, VyFormatLZJ | VyFormatEncrypted};
+    static const unsigned short formats[] = {0, VyFormatLZJ, VyFormatHuffman, VyFormatEncrypted,
+                                             VyFormatLZJ | VyFormatEncrypted};
     return formats[g % 5];
 }
 
@@ -68,7 +70,8 @@ uint32_t HighestGeneration(VyArchive& archive) {
             archive.BeginBatchSave();
             for (uint32_t k = 0; k < kObjects; ++k, ++g) {
                 const Bytes c = Content(k, g);
-                archive.WriteFile(ObjectName(k).c_str(), kPassword, c.data(), static_cast<unsigned>(c.size()), FormatFor(g));
+                archive.WriteFile(ObjectName(k).c_str(), kPassword, c.data(), static_cast<unsigned>(c.size()),
+                                  FormatFor(g));
             }
             archive.FinishBatchSave();
         } else if (step == 2) {
@@ -79,7 +82,8 @@ uint32_t HighestGeneration(VyArchive& archive) {
         } else {
             const uint32_t k = g % kObjects;
             const Bytes c = Content(k, g);
-            archive.WriteFile(ObjectName(k).c_str(), kPassword, c.data(), static_cast<unsigned>(c.size()), FormatFor(g));
+            archive.WriteFile(ObjectName(k).c_str(), kPassword, c.data(), static_cast<unsigned>(c.size()),
+                              FormatFor(g));
             ++g;
         }
     }
@@ -103,14 +107,17 @@ TEST_F(ArchiveCrashTest, KilledWritersNeverLeaveABrokenArchive) {
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ++killedWhileWorking;
-        else ASSERT_TRUE(false) << "child ended by itself, status " << status;
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            ++killedWhileWorking;
+        else
+            ASSERT_TRUE(false) << "child ended by itself, status " << status;
 
         VyArchive archive{};
         ASSERT_EQ(archive.Open(path.c_str()), VyResultOk) << "round " << round;
         // an object once committed never disappears again
         for (const auto& [k, g] : lastSeen)
-            ASSERT_NE(archive.FindFile(ObjectName(k).c_str(), true), nullptr) << "object " << k << " lost in round " << round;
+            ASSERT_NE(archive.FindFile(ObjectName(k).c_str(), true), nullptr)
+                << "object " << k << " lost in round " << round;
         for (auto it = archive.BeginIterator(); it != archive.EndIterator(); ++it) {
             if (it->IsDirectory() || it->IsPlaceholder()) continue;
             void* data = nullptr;
@@ -136,7 +143,9 @@ TEST_F(ArchiveCrashTest, KilledWritersNeverLeaveABrokenArchive) {
     RecordProperty("objects_checked", static_cast<int>(objectsChecked));
     std::printf("crash test: %d kills, %llu objects verified, highest generation %u\n", kKills,
                 static_cast<unsigned long long>(objectsChecked),
-                lastSeen.empty() ? 0u : std::max_element(lastSeen.begin(), lastSeen.end(), [](auto& a, auto& b) { return a.second < b.second; })->second);
+                lastSeen.empty() ? 0u : std::max_element(lastSeen.begin(), lastSeen.end(), [](auto& a, auto& b) {
+                                            return a.second < b.second;
+                                        })->second);
 }
 
 }  // namespace

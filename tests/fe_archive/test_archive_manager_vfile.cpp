@@ -14,7 +14,8 @@ protected:
     VyArchiveManager& manager = VyArchiveManager::Instance();
 
     // Writes objects into an archive and gives it back.
-    void Fill(const std::string& archiveName, const std::vector<std::pair<std::string, std::pair<Bytes, unsigned short>>>& objects,
+    void Fill(const std::string& archiveName,
+              const std::vector<std::pair<std::string, std::pair<Bytes, unsigned short>>>& objects,
               const char* password = nullptr) {
         VyArchive* archive = manager.OpenArchive(Lib(archiveName).c_str());
         ASSERT_NE(archive, nullptr);
@@ -94,8 +95,8 @@ TEST_F(ArchiveManagerTest, PlainObjectsAreReadInPlace) {
 
 TEST_F(ArchiveManagerTest, CodedObjectsAreDecodedIntoMemory) {
     const Bytes content = RepetitiveBytes(20000);
-    Fill("c.vya", {{"coded.txt", {content, VyFormatHuffman}}, {"secret.txt", {content, VyFormatLZJ | VyFormatEncrypted}}},
-         "pw");
+    Fill("c.vya",
+         {{"coded.txt", {content, VyFormatHuffman}}, {"secret.txt", {content, VyFormatLZJ | VyFormatEncrypted}}}, "pw");
     for (const char* name : {"coded.txt", "secret.txt?pw"}) {
         SCOPED_TRACE(name);
         VyFile file;
@@ -142,7 +143,9 @@ TEST_F(ArchiveManagerTest, WritingAndReadWriteThroughArchivedNames) {
     // during a batch an object cannot be opened for reading
     archive->BeginBatchSave();
     EXPECT_EQ(file.OpenFile(name.c_str(), VyFileModeRead), VyResultError);
-    EXPECT_EQ(CountInLog("FEHLER: Während eines Batchspeichvorganges kann keine Datei im Archiv geöffnet werden werden."), 1u);
+    EXPECT_EQ(
+        CountInLog("FEHLER: Während eines Batchspeichvorganges kann keine Datei im Archiv geöffnet werden werden."),
+        1u);
     manager.CloseArchive(archive);
     EXPECT_EQ(manager.GetOpenCount(), 0u);
 }

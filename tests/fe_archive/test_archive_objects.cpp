@@ -39,7 +39,8 @@ TEST_F(ArchiveObjectTest, EveryFormatRoundTrips) {
         {"lzj", RepetitiveBytes(5000), VyFormatLZJ, nullptr, VyFormatLZJ},
         {"both coders", RepetitiveBytes(5000), VyFormatHuffman | VyFormatLZJ, nullptr, VyFormatHuffman},
         {"encrypted", RandomBytes(777, 1), VyFormatEncrypted, "secret", VyFormatEncrypted},
-        {"lzj encrypted", RepetitiveBytes(4000), VyFormatLZJ | VyFormatEncrypted, "pw", VyFormatLZJ | VyFormatEncrypted},
+        {"lzj encrypted", RepetitiveBytes(4000), VyFormatLZJ | VyFormatEncrypted, "pw",
+         VyFormatLZJ | VyFormatEncrypted},
         {"huffman does not pay", RandomBytes(1000, 2), VyFormatHuffman, nullptr, 0},
         {"lzj does not pay", RandomBytes(1000, 3), VyFormatLZJ, nullptr, 0},
         {"spare bit dropped", RandomBytes(100, 4), VyFormatHuffman | 0x08, nullptr, 0},
@@ -54,8 +55,10 @@ TEST_F(ArchiveObjectTest, EveryFormatRoundTrips) {
         EXPECT_EQ(entry->flags, c.storedFlags);
         EXPECT_EQ(entry->decodedSize, c.content.size());
         EXPECT_EQ(entry->checksum, VyFE_CreateHash64(c.content.data(), static_cast<int>(c.content.size())));
-        if (c.storedFlags & (VyFormatHuffman | VyFormatLZJ)) EXPECT_LT(entry->storedSize, c.content.size());
-        else EXPECT_EQ(entry->storedSize, c.content.size());
+        if (c.storedFlags & (VyFormatHuffman | VyFormatLZJ))
+            EXPECT_LT(entry->storedSize, c.content.size());
+        else
+            EXPECT_EQ(entry->storedSize, c.content.size());
     }
     archive.Close();
     ASSERT_EQ(archive.Open(Lib("obj.vya").c_str()), VyResultOk);
@@ -183,7 +186,8 @@ TEST_F(ArchiveObjectTest, ReformatChangesOnlyTheStorage) {
     const Bytes content = RepetitiveBytes(6000);
     ASSERT_EQ(Write("r", content, 0), VyResultOk);
     const VyFileDate time = archive.FindFile("r", true)->writeTime;
-    ASSERT_EQ(archive.ReformatFile(archive.FindFile("r", true), VyFormatLZJ | VyFormatEncrypted, nullptr, "new"), VyResultOk);
+    ASSERT_EQ(archive.ReformatFile(archive.FindFile("r", true), VyFormatLZJ | VyFormatEncrypted, nullptr, "new"),
+              VyResultOk);
     VyArchiveDataHeader* entry = archive.FindFile("r", true);
     EXPECT_EQ(entry->flags, VyFormatLZJ | VyFormatEncrypted);
     EXPECT_LT(entry->storedSize, content.size());

@@ -20,7 +20,8 @@ protected:
     // Work files of an archive: "<archive>.tmp.<unique>" and the batch file.
     size_t WorkFilesOf(const std::string& archive) {
         size_t count = 0;
-        for (const auto& item : std::filesystem::directory_iterator(std::filesystem::path(Native(archive)).parent_path()))
+        for (const auto& item :
+             std::filesystem::directory_iterator(std::filesystem::path(Native(archive)).parent_path()))
             if (item.path().filename().string().rfind(archive + ".tmp", 0) == 0) ++count;
         return count;
     }
@@ -55,7 +56,7 @@ TEST_F(ArchiveRewriteTest, OneObjectInANewArchiveLandsBehindItsName) {
     ASSERT_EQ(bytes.size(), 14u + 58 + 7 + 7);
     EXPECT_EQ(ReadU32(bytes.data() + 6), 58u);  // the placeholder is gone
     EXPECT_EQ(ReadU32(bytes.data() + 10), 1u);
-    EXPECT_EQ(ReadU32(bytes.data() + 14), 7u);                // name length
+    EXPECT_EQ(ReadU32(bytes.data() + 14), 7u);                 // name length
     EXPECT_EQ(ReadU32(bytes.data() + 14 + 26), 14u + 58 + 7);  // offset
     EXPECT_EQ(std::string(bytes.begin() + 72, bytes.begin() + 79), "obj.bin");
     EXPECT_EQ(Bytes(bytes.begin() + 79, bytes.end()), content);

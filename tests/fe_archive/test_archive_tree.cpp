@@ -126,7 +126,8 @@ TEST_F(ArchiveTreeTest, GetFilePathJoinsTheDirectories) {
     archive.FindFile("one\\two\\three\\leaf.bin", false);
     archive.FindFile("top.bin", false);
     char path[512];
-    EXPECT_STREQ(archive.GetFilePath(archive.FindFile("one\\two\\three\\leaf.bin", true), path), "one\\two\\three\\leaf.bin");
+    EXPECT_STREQ(archive.GetFilePath(archive.FindFile("one\\two\\three\\leaf.bin", true), path),
+                 "one\\two\\three\\leaf.bin");
     EXPECT_STREQ(archive.GetFilePath(archive.FindFile("top.bin", true), path), "top.bin");
     EXPECT_EQ(archive.GetFilePath(nullptr, path), nullptr);
     EXPECT_EQ(archive.GetFilePath(archive.FindFile("top.bin", true), nullptr), nullptr);
@@ -155,7 +156,8 @@ TEST_F(ArchiveTreeTest, IteratorsVisitEveryEntryFromTheGreatestName) {
     for (auto it = archive.BeginDirIterator(dir); it != archive.EndDirIterator(dir); ++it) seen.push_back(it->name);
     EXPECT_EQ(seen, (std::vector<std::string>{"z", "sub", "a"}));
     seen.clear();
-    for (auto it = archive.BeginDirIterator(nullptr); it != archive.EndDirIterator(nullptr); ++it) seen.push_back(it->name);
+    for (auto it = archive.BeginDirIterator(nullptr); it != archive.EndDirIterator(nullptr); ++it)
+        seen.push_back(it->name);
     EXPECT_EQ(seen, (std::vector<std::string>{"q", "m", "dir", "c", "Zed", "KKKKKK.VYAR"}));
 }
 

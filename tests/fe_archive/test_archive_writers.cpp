@@ -132,9 +132,9 @@ TEST_F(ArchiveWritersTest, NamesPlantedBesideTheArchiveAreNeitherFollowedNorTrun
         bool link;
     };
     const Case cases[] = {
-        {"p.vya.tmp", true},      // the old fixed name of the rewrite's work file
-        {"p.vya.tmp.ba", true},   // and of the batch file
-        {"p.vya.tmp", false},     // an unrelated file of that name
+        {"p.vya.tmp", true},     // the old fixed name of the rewrite's work file
+        {"p.vya.tmp.ba", true},  // and of the batch file
+        {"p.vya.tmp", false},    // an unrelated file of that name
         {"p.vya.tmp.ba", false},
     };
     const Bytes victim = TextBytes("somebody else's data");

@@ -87,7 +87,13 @@ TEST(ArithCoder, RoundTripsOverATableOfInputs) {
         {"text 1k", EnglishLikeText(1000, 1)},
         {"text 300k", EnglishLikeText(300000, 2)},
         {"runs 1M", Runs(1 << 20, 4)},
-        {"almost all zero", [] { Bytes b(100000, 0); b[500] = 1; b[99999] = 2; return b; }()},
+        {"almost all zero",
+         [] {
+             Bytes b(100000, 0);
+             b[500] = 1;
+             b[99999] = 2;
+             return b;
+         }()},
         {"skewed", Skewed(200000)},
         {"binary", OwnExecutable(1 << 20)},
         {"8 MiB text", EnglishLikeText(8 << 20, 5)},
@@ -117,11 +123,12 @@ TEST(ArithCoder, DamagedTablesAndDataAreRejected) {
     TakeLogMessages();
     EXPECT_FALSE(ArithDecompress(Bytes{}, 10));
     EXPECT_FALSE(ArithDecompress(Bytes(block.begin(), block.begin() + 4), 3000));  // table cut short
-    EXPECT_FALSE(ArithDecompress(Bytes{0, 0, 0, 0}, 10));                         // no counts at all
-    EXPECT_EQ(TakeLogMessages(), (std::vector<std::string>{
-        "FEHLER: Der komprimierte Block ist zu kurz, es kann nicht dekomprimiert werden.",
-        "FEHLER: Der komprimierte Block ist zu kurz, es kann nicht dekomprimiert werden.",
-        "FEHLER: Die Häufigkeitstabelle ist unbrauchbar, es kann nicht dekomprimiert werden."}));
+    EXPECT_FALSE(ArithDecompress(Bytes{0, 0, 0, 0}, 10));                          // no counts at all
+    EXPECT_EQ(TakeLogMessages(),
+              (std::vector<std::string>{
+                  "FEHLER: Der komprimierte Block ist zu kurz, es kann nicht dekomprimiert werden.",
+                  "FEHLER: Der komprimierte Block ist zu kurz, es kann nicht dekomprimiert werden.",
+                  "FEHLER: Die Häufigkeitstabelle ist unbrauchbar, es kann nicht dekomprimiert werden."}));
     EXPECT_FALSE(ArithDecompress(block, 2999)) << "counts summing beyond the length do not fit";
     EXPECT_EQ(ArithDecompress(block, 3000), input);
 }

@@ -96,7 +96,8 @@ std::vector<std::string> TakeLogMessages() {
     if (!started) {
         // Test processes may run side by side; each keeps its own log book.
         auto dir = std::filesystem::temp_directory_path() /
-                   ("fe_codec_log_" + std::to_string(std::random_device{}()) + "_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+                   ("fe_codec_log_" + std::to_string(std::random_device{}()) + "_" +
+                    std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         std::filesystem::create_directories(dir);
         std::filesystem::current_path(dir);
         // The scratch folder goes away with the process.
@@ -129,10 +130,11 @@ Bytes RandomBytes(size_t size, uint32_t seed) {
 }
 
 Bytes EnglishLikeText(size_t size, uint32_t seed) {
-    static const char* const words[] = {
-        "the", "tree", "grows", "a", "branch", "of", "oak", "and", "birch", "leaves", "in", "spring",
-        "archive", "file", "with", "its", "bark", "light", "falls", "through", "green", "wind", "is",
-        "to", "from", "every", "ring", "root", "seed", "summer", "autumn", "beech", "spruce", "needle"};
+    static const char* const words[] = {"the",  "tree",   "grows",  "a",     "branch", "of",      "oak",
+                                        "and",  "birch",  "leaves", "in",    "spring", "archive", "file",
+                                        "with", "its",    "bark",   "light", "falls",  "through", "green",
+                                        "wind", "is",     "to",     "from",  "every",  "ring",    "root",
+                                        "seed", "summer", "autumn", "beech", "spruce", "needle"};
     std::mt19937 gen(seed);
     std::geometric_distribution<int> pick(0.12);
     std::string text;

@@ -38,8 +38,9 @@ TEST(DamagedBlocks, HuffmanBlockCutShortIsRejected) {
     }
     TakeLogMessages();
     EXPECT_FALSE(HuffmanDecompress(Bytes{0x2A, 0x02}, 5));
-    EXPECT_EQ(TakeLogMessages(), std::vector<std::string>{
-        "FEHLER: Der komprimierte Block ist zu kurz, es kann nicht dekomprimiert werden."});
+    EXPECT_EQ(
+        TakeLogMessages(),
+        std::vector<std::string>{"FEHLER: Der komprimierte Block ist zu kurz, es kann nicht dekomprimiert werden."});
 }
 
 // A block that ends inside its header still gets the header checks for the
@@ -57,10 +58,12 @@ TEST(DamagedBlocks, ShortBlocksAreCheckedByteByByteBeforeTheyCountAsTooShort) {
         {false, {}, tooShort},
         {false, {0x2B}, fileId},
         {false, {0x2A}, tooShort},
-        {false, {0x2A, 0x04},
+        {false,
+         {0x2A, 0x04},
          "FEHLER: Die Kompressionskennung (4 != 2 (Huffman)) stimmt nicht, es kann nicht dekomprimiert werden."},
         {true, {0x2B, 0x04, 0x03}, fileId},
-        {true, {0x2A, 0x02, 0x03},
+        {true,
+         {0x2A, 0x02, 0x03},
          "FEHLER: Die Kompressionskennung (2 != 4 (LZJ)) stimmt nicht, es kann nicht dekomprimiert werden."},
         {true, {0x2A, 0x04, 0x07}, sizes},
         {true, {0x2A, 0x04, 0x03}, tooShort},

@@ -20,12 +20,14 @@ TEST(HuffmanCoder, EighteenByteExampleIsExact) {
     ASSERT_TRUE(block);
     EXPECT_EQ(ToHex(*block), "2A 02 0C 98 66 29 8C C8 00 54 B5 1D");
     EXPECT_EQ(TakeLogMessages(),
-              std::vector<std::string>{"INFO: Datenkompression (Huffman) vollständig (11/18)\t\t\tVyHuffman.VyHuffmanCommpress"});
+              std::vector<std::string>{
+                  "INFO: Datenkompression (Huffman) vollständig (11/18)\t\t\tVyHuffman.VyHuffmanCommpress"});
     EXPECT_EQ(HuffmanDecompress(*block, 18), TheEighteenBytes());
 }
 
 TEST(HuffmanCoder, InputsThatDoNotShrinkComeBackUnchanged) {
-    for (const Bytes& input : {FromText("abracadabra"), Bytes{}, Bytes{0x41}, Bytes(1000, 0x41), RandomBytes(4096, 3)}) {
+    for (const Bytes& input :
+         {FromText("abracadabra"), Bytes{}, Bytes{0x41}, Bytes(1000, 0x41), RandomBytes(4096, 3)}) {
         TakeLogMessages();
         EXPECT_FALSE(HuffmanCompress(input)) << input.size();
         EXPECT_TRUE(TakeLogMessages().empty());
@@ -108,7 +110,12 @@ TEST(HuffmanCoder, RoundTripsOverATableOfInputs) {
         {"skewed (codes past the lookup table)", Skewed(200000)},
         {"runs", Runs(100000, 4)},
         {"binary", OwnExecutable(1 << 20)},
-        {"random values 0-15", [] { Bytes b = RandomBytes(50000, 9); for (auto& x : b) x &= 15; return b; }()},
+        {"random values 0-15",
+         [] {
+             Bytes b = RandomBytes(50000, 9);
+             for (auto& x : b) x &= 15;
+             return b;
+         }()},
     };
     for (const auto& [name, input] : inputs) {
         auto block = HuffmanCompress(input);

@@ -67,9 +67,15 @@ Bytes HandMadeBlock(const std::vector<std::pair<char, uint32_t>>& items) {
         }
     };
     for (auto [kind, value] : items) {
-        if (kind == 'x') put(0b00, 2);
-        else if (kind == 'y') put(0b10, 2);  // first step 0, second step 1
-        else { put(1, 1); put(value >> 8, 1); put(value & 0xFF, 5); }  // value = lengthField << 8 | distanceField
+        if (kind == 'x')
+            put(0b00, 2);
+        else if (kind == 'y')
+            put(0b10, 2);  // first step 0, second step 1
+        else {
+            put(1, 1);
+            put(value >> 8, 1);
+            put(value & 0xFF, 5);
+        }  // value = lengthField << 8 | distanceField
     }
     block.insert(block.end(), data.begin(), data.end());
     block[2] = static_cast<uint8_t>(block.size());
@@ -90,8 +96,9 @@ TEST(LzjCoder, DistanceFieldZeroReachesTwoToTheDBack) {
     items.push_back({'r', (1u << 8) | 0});  // 32 back from position 31: before the start
     TakeLogMessages();
     EXPECT_FALSE(LZJDecompress(HandMadeBlock(items), 34));
-    EXPECT_EQ(TakeLogMessages(), std::vector<std::string>{
-        "FEHLER: Ein Rückverweis zeigt vor den Anfang der Daten, es kann nicht dekomprimiert werden."});
+    EXPECT_EQ(TakeLogMessages(),
+              std::vector<std::string>{
+                  "FEHLER: Ein Rückverweis zeigt vor den Anfang der Daten, es kann nicht dekomprimiert werden."});
 }
 
 TEST(LzjCoder, ReferencePastTheExpectedLengthIsRejectedSilently) {
@@ -109,17 +116,19 @@ TEST(LzjCoder, HeaderChecksRejectWithTheirMessages) {
     huffmanId[1] = 2;
     TakeLogMessages();
     EXPECT_FALSE(LZJDecompress(huffmanId, 42));
-    EXPECT_EQ(TakeLogMessages(), std::vector<std::string>{
-        "FEHLER: Die Kompressionskennung (2 != 4 (LZJ)) stimmt nicht, es kann nicht dekomprimiert werden."});
+    EXPECT_EQ(TakeLogMessages(),
+              std::vector<std::string>{
+                  "FEHLER: Die Kompressionskennung (2 != 4 (LZJ)) stimmt nicht, es kann nicht dekomprimiert werden."});
     Bytes wrongId = block;
     wrongId[0] = 0;
     EXPECT_FALSE(LZJDecompress(wrongId, 42));
     Bytes wrongLength = block;
     wrongLength[2] ^= 1;
     EXPECT_FALSE(LZJDecompress(wrongLength, 42));
-    EXPECT_EQ(TakeLogMessages(), (std::vector<std::string>{
-        "FEHLER: Die Dateikennung stimmt nicht, es kann nicht dekomprimiert werden.",
-        "FEHLER: Die Dateigrößen stimmen nicht überein, es kann nicht dekomprimiert werden."}));
+    EXPECT_EQ(TakeLogMessages(),
+              (std::vector<std::string>{
+                  "FEHLER: Die Dateikennung stimmt nicht, es kann nicht dekomprimiert werden.",
+                  "FEHLER: Die Dateigrößen stimmen nicht überein, es kann nicht dekomprimiert werden."}));
 }
 
 // Every 3-byte string over 16 letters exactly once (a de Bruijn sequence):

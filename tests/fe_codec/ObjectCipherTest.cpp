@@ -34,7 +34,9 @@ Bytes Crypt(Bytes data, const char* password) {
 
 TEST(ObjectCipher, SecondApplicationRestoresTheData) {
     const Bytes original = EnglishLikeText(5000, 4);
-    for (const char* password : {"x", "Geheim", "\xC3\xBC" "ber-Passwort mit Umlaut"}) {
+    for (const char* password : {"x", "Geheim",
+                                 "\xC3\xBC"
+                                 "ber-Passwort mit Umlaut"}) {
         const Bytes once = Crypt(original, password);
         EXPECT_NE(once, original) << password;
         EXPECT_EQ(Crypt(once, password), original) << password;
@@ -90,7 +92,8 @@ TEST(ObjectCipher, LengthZeroStillLogsAndReseeds) {
     TakeLogMessages();
     Bytes nothing;
     EXPECT_EQ(VyFE_CryptObject(reinterpret_cast<unsigned char*>(&nothing), "ab", 0), VyResultOk);
-    EXPECT_EQ(TakeLogMessages(), std::vector<std::string>{"INFO: Daten werden verschlüsselt.\t\t\tVyFile.VyFE_CryptObject"});
+    EXPECT_EQ(TakeLogMessages(),
+              std::vector<std::string>{"INFO: Daten werden verschlüsselt.\t\t\tVyFile.VyFE_CryptObject"});
     const int afterCall = VyFE_MTRandom(0, 1 << 30);
     VyFE_MTSRand('a');  // seed of "ab": 'a', m = 2 adds 'a' * 'b'
     VyFE_MTSRand('a' + 'a' * 'b');

@@ -10,8 +10,24 @@ namespace {
 
 TEST(RangeDivision, MatchesIntegerDivisionForAllRanges) {
     std::mt19937 gen(4);
-    std::vector<uint32_t> lengths = {1, 2, 3, 7, 255, 256, 257, 1000, 65535, 65536, 1u << 19, (1u << 23) - 1, 1u << 23,
-                                     (1u << 23) + 1, 12345677, 1u << 31, (1u << 31) + 1, 0xFFFFFFFFu};
+    std::vector<uint32_t> lengths = {1,
+                                     2,
+                                     3,
+                                     7,
+                                     255,
+                                     256,
+                                     257,
+                                     1000,
+                                     65535,
+                                     65536,
+                                     1u << 19,
+                                     (1u << 23) - 1,
+                                     1u << 23,
+                                     (1u << 23) + 1,
+                                     12345677,
+                                     1u << 31,
+                                     (1u << 31) + 1,
+                                     0xFFFFFFFFu};
     for (int i = 0; i < 200; ++i) lengths.push_back(gen() >> (gen() % 32));
     for (uint32_t length : lengths) {
         if (length == 0) continue;

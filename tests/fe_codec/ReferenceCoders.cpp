@@ -24,9 +24,15 @@ Tree BuildTree(const std::vector<uint32_t>& counts) {
         int n = static_cast<int>(t.nodes.size());
         int a = -1;
         for (int i = 0; i < n; ++i)
-            if (t.nodes[i].count != 0) { a = i; break; }
+            if (t.nodes[i].count != 0) {
+                a = i;
+                break;
+            }
         if (a < 0) return t;
-        if (a + 1 == n) { t.root = a; return t; }
+        if (a + 1 == n) {
+            t.root = a;
+            return t;
+        }
         int m1 = a, m2 = a + 1;
         for (int i = a + 2; i < n; ++i) {
             uint32_t ci = t.nodes[i].count;
@@ -38,7 +44,10 @@ Tree BuildTree(const std::vector<uint32_t>& counts) {
                 m1 = i;
             }
         }
-        if (t.nodes[m2].count == 0) { t.root = m1; return t; }
+        if (t.nodes[m2].count == 0) {
+            t.root = m1;
+            return t;
+        }
         Node parent{t.nodes[m1].count + t.nodes[m2].count, m2, m1, 0};
         t.nodes[m1].count = 0;
         t.nodes[m2].count = 0;
@@ -64,7 +73,11 @@ struct MsbWriter {
 void WriteTree(const Tree& t, int node, bool lzjStyle, MsbWriter& w) {
     const Node& n = t.nodes[node];
     if (n.first < 0) {
-        if (n.symbol == 256) { w.Bit(1); w.Bit(0); return; }
+        if (n.symbol == 256) {
+            w.Bit(1);
+            w.Bit(0);
+            return;
+        }
         w.Bit(0);
         w.Bits(static_cast<unsigned>(n.symbol), 8);
         return;
@@ -77,7 +90,10 @@ void WriteTree(const Tree& t, int node, bool lzjStyle, MsbWriter& w) {
 
 void Codes(const Tree& t, int node, std::vector<bool>& path, std::vector<std::vector<bool>>& codes) {
     const Node& n = t.nodes[node];
-    if (n.first < 0) { codes[n.symbol] = path; return; }
+    if (n.first < 0) {
+        codes[n.symbol] = path;
+        return;
+    }
     path.push_back(false);
     Codes(t, n.first, path, codes);
     path.back() = true;
@@ -94,7 +110,12 @@ struct LsbWriter {
     uint8_t current = 0;
     void Bit(bool b) {
         if (b) current |= static_cast<uint8_t>(1u << used);
-        if (++used == 8) { out.push_back(current); current = 0; used = 0; ++running; }
+        if (++used == 8) {
+            out.push_back(current);
+            current = 0;
+            used = 0;
+            ++running;
+        }
     }
     void Code(const std::vector<bool>& code) {
         for (bool b : code) Bit(b);
@@ -103,7 +124,10 @@ struct LsbWriter {
         for (uint32_t i = 0; i < n; ++i) Bit((v >> i) & 1);
     }
     void Finish() {
-        if (used) { out.push_back(current); ++running; }
+        if (used) {
+            out.push_back(current);
+            ++running;
+        }
     }
 };
 
@@ -143,7 +167,10 @@ std::optional<Bytes> LZJCompress(const Bytes& input) {
     // Chains of earlier positions per byte value, oldest first, in a pool of
     // 4095 entries; from position 4095 on, the entry of position - 4095 is
     // unlinked from the front of its chain and reused.
-    struct Entry { uint32_t pos; int next; };
+    struct Entry {
+        uint32_t pos;
+        int next;
+    };
     std::vector<Entry> pool;
     int head[256], tail[256];
     std::fill(head, head + 256, -1);
@@ -164,11 +191,16 @@ std::optional<Bytes> LZJCompress(const Bytes& input) {
         pool[e] = {pos, -1};
         entryOfPos[pos] = e;
         uint8_t b = input[pos];
-        if (tail[b] >= 0) pool[tail[b]].next = e; else head[b] = e;
+        if (tail[b] >= 0)
+            pool[tail[b]].next = e;
+        else
+            head[b] = e;
         tail[b] = e;
     };
 
-    struct Ref { uint32_t dist, code; };
+    struct Ref {
+        uint32_t dist, code;
+    };
     std::vector<int> refAt(n + 1, -1);
     std::vector<Ref> refs;
     std::vector<uint32_t> counts(257, 0);
@@ -179,9 +211,14 @@ std::optional<Bytes> LZJCompress(const Bytes& input) {
         for (int e = head[input[p]]; e >= 0; e = pool[e].next) {
             uint32_t q = pool[e].pos;
             uint32_t len = 0;
-            if (p + 1 < n && input[q + 1] != input[p + 1]) len = 1;
-            else while (q + len < p && p + len < n && input[q + len] == input[p + len]) ++len;
-            if (len >= 3 && len >= bestLen) { bestLen = len; bestQ = q; }
+            if (p + 1 < n && input[q + 1] != input[p + 1])
+                len = 1;
+            else
+                while (q + len < p && p + len < n && input[q + len] == input[p + len]) ++len;
+            if (len >= 3 && len >= bestLen) {
+                bestLen = len;
+                bestQ = q;
+            }
         }
         if (bestLen < 3) {
             ++counts[input[p]];
@@ -205,7 +242,8 @@ std::optional<Bytes> LZJCompress(const Bytes& input) {
         int k = L - 1;
         if (k < 0) break;
         uint64_t limit = (1ull << k) - 1, sum = 0;
-        for (const Ref& r : refs) if (r.code > limit) sum += r.code - limit;
+        for (const Ref& r : refs)
+            if (r.code > limit) sum += r.code - limit;
         if (sum < refs.size() / 8) {
             L = k;
             if (k > 1) continue;
@@ -273,9 +311,15 @@ std::optional<Bytes> ArithCompress(const Bytes& input, const uint32_t* table) {
         for (uint8_t b : input) ++counts[b];
         uint32_t k = std::min<uint32_t>(Distinct(counts), 255);
         out.push_back(static_cast<uint8_t>(k));
-        auto le32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i))); };
+        auto le32 = [&](uint32_t v) {
+            for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        };
         if (5 * k < 1024) {
-            for (int s = 0; s < 256; ++s) if (counts[s]) { out.push_back(static_cast<uint8_t>(s)); le32(counts[s]); }
+            for (int s = 0; s < 256; ++s)
+                if (counts[s]) {
+                    out.push_back(static_cast<uint8_t>(s));
+                    le32(counts[s]);
+                }
         } else {
             for (int s = 0; s < 256; ++s) le32(counts[s]);
         }

@@ -52,7 +52,8 @@ void ExpectSame(const std::optional<Bytes>& expected, const std::optional<Bytes>
 }
 
 TEST(ReferenceIdentity, HuffmanMatchesTheReference) {
-    for (const Input& in : InputTable()) ExpectSame(reference::HuffmanCompress(in.bytes), HuffmanCompress(in.bytes), in.name);
+    for (const Input& in : InputTable())
+        ExpectSame(reference::HuffmanCompress(in.bytes), HuffmanCompress(in.bytes), in.name);
 }
 
 TEST(ReferenceIdentity, LZJMatchesTheReference) {

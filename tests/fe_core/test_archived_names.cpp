@@ -48,7 +48,8 @@ TEST_F(ArchivedNameFiles, PasswordsNeverReachTheLogBook) {
     wrong.CloseFile();
 
     const std::string book = fetest::ReadLogBook();
-    EXPECT_NE(book.find("INFO: Die Datei 'secret.vya\\dir\\obj.txt' wird aus einem Archiv gelesen."), std::string::npos);
+    EXPECT_NE(book.find("INFO: Die Datei 'secret.vya\\dir\\obj.txt' wird aus einem Archiv gelesen."),
+              std::string::npos);
     EXPECT_EQ(book.find("topsecret"), std::string::npos) << book;
 }
 

@@ -30,18 +30,24 @@ TEST(Dates, RecordLayoutIsEightLittleEndianBytes) {
 }
 
 TEST(Dates, LeapYears) {
-    struct Case { unsigned year; bool leap; };
-    for (const Case& c : {Case{2000, true}, Case{1900, false}, Case{2024, true}, Case{2023, false},
-                          Case{2100, false}, Case{2400, true}})
+    struct Case {
+        unsigned year;
+        bool leap;
+    };
+    for (const Case& c : {Case{2000, true}, Case{1900, false}, Case{2024, true}, Case{2023, false}, Case{2100, false},
+                          Case{2400, true}})
         EXPECT_EQ(VyFE_IsLeapYear(c.year), c.leap) << c.year;
 }
 
 TEST(Dates, Weekdays) {
-    struct Case { VyFileDate date; unsigned weekday; const char* text; };
+    struct Case {
+        VyFileDate date;
+        unsigned weekday;
+        const char* text;
+    };
     const Case cases[] = {
-        {Date(2024, 1, 1), 0, "Mondy"},      {Date(2024, 2, 29), 3, "Thursday"},
-        {Date(2100, 3, 1), 0, "Mondy"},      {Date(1999, 12, 31), 4, "Friday"},
-        {Date(2000, 1, 1), 5, "Saturday"},   {Date(2000, 2, 29), 1, "Tuesday"},
+        {Date(2024, 1, 1), 0, "Mondy"},      {Date(2024, 2, 29), 3, "Thursday"}, {Date(2100, 3, 1), 0, "Mondy"},
+        {Date(1999, 12, 31), 4, "Friday"},   {Date(2000, 1, 1), 5, "Saturday"},  {Date(2000, 2, 29), 1, "Tuesday"},
         {Date(1900, 2, 28), 2, "Wednesday"}, {Date(2026, 12, 13), 6, "Sunday"},
     };
     for (const Case& c : cases) {
@@ -52,8 +58,11 @@ TEST(Dates, Weekdays) {
 
 TEST(Dates, FormattingStyles) {
     const VyFileDate date = Date(2024, 5, 3, 7, 5);
-    struct Case { unsigned style; const char* text; };
-    const Case cases[] = {{0, "20240503"}, {1, "03.05.2024"},        {2, "03.05.2024"},
+    struct Case {
+        unsigned style;
+        const char* text;
+    };
+    const Case cases[] = {{0, "20240503"},         {1, "03.05.2024"}, {2, "03.05.2024"},
                           {3, "03.05.2024 07:05"}, {4, "2024050307"}, {5, "03. May 2024"}};
     for (const Case& c : cases) {
         char buffer[64] = {};
@@ -66,7 +75,10 @@ TEST(Dates, FormattingStyles) {
 }
 
 TEST(Dates, FileTimeCountsFrom1601WithoutTimeZones) {
-    struct Case { VyFileDate date; std::uint64_t intervals; };
+    struct Case {
+        VyFileDate date;
+        std::uint64_t intervals;
+    };
     const Case cases[] = {
         {Date(1601, 1, 1), 0},
         {Date(1970, 1, 1), 116444736000000000ull},

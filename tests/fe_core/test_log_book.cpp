@@ -37,7 +37,8 @@ std::vector<std::string> MessagesOf(const std::string& book) {
         const std::string line = book.substr(at, end - at);
         EXPECT_GE(line.size(), 12u);
         if (line.size() < 12) break;
-        for (std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u}) EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(line[i]))) << line;
+        for (std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u})
+            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(line[i]))) << line;
         EXPECT_EQ(line[2], ':');
         EXPECT_EQ(line[5], ':');
         EXPECT_EQ(line.substr(8, 4), " \t\t ");

@@ -24,17 +24,20 @@ std::string Normalized(std::string path) {
 }
 
 TEST(PathSyntax, NormalisesSeparatorsAndBlanks) {
-    struct Case { const char* in; const char* out; };
+    struct Case {
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
         {"  \\\\data//x\\\\y.txt  ", "data\\\\x\\y.txt"},  // two slashes stay two, a backslash run becomes one
-        {" \\ \\a\\b", "a\\b"},                              // mixed leading run
+        {" \\ \\a\\b", "a\\b"},                            // mixed leading run
         {"a\\\\\\b\\", "a\\b\\"},
-        {"/usr/share/x", "\\usr\\share\\x"},                 // a leading separator keeps the absolute path
+        {"/usr/share/x", "\\usr\\share\\x"},  // a leading separator keeps the absolute path
         {"//usr//x", "\\usr\\\\x"},
-        {"x/\\y", "x\\\\y"},                                // a converted slash does not join the next backslash
-        {"x\\/y", "x\\\\y"},                                // nor a backslash the slash after it
-        {"x\\\\//\\\\y", "x\\\\\\\\y"},                      // run, slash, slash, run: four separators
-        {"\\\\usr\\x", "\\usr\\x"},                          // normalising twice changes nothing
+        {"x/\\y", "x\\\\y"},             // a converted slash does not join the next backslash
+        {"x\\/y", "x\\\\y"},             // nor a backslash the slash after it
+        {"x\\\\//\\\\y", "x\\\\\\\\y"},  // run, slash, slash, run: four separators
+        {"\\\\usr\\x", "\\usr\\x"},      // normalising twice changes nothing
         {" \\usr", "usr"},
         {"   ", ""},
         {"", ""},
@@ -62,8 +65,8 @@ TEST(PathText, SplitsDirectoryNameAndExtension) {
 
 TEST(PathText, ArchivedNameQuickTest) {
     EXPECT_TRUE(VyFE_FileIsArchived("data\\pack.vya\\a.txt"));
-    EXPECT_FALSE(VyFE_FileIsArchived("data\\pack"));       // no point
-    EXPECT_FALSE(VyFE_FileIsArchived("data\\pack.vya"));   // no backslash after the point
+    EXPECT_FALSE(VyFE_FileIsArchived("data\\pack"));      // no point
+    EXPECT_FALSE(VyFE_FileIsArchived("data\\pack.vya"));  // no backslash after the point
 }
 
 class ArchivedNames : public ::testing::Test {
@@ -88,7 +91,7 @@ TEST_F(ArchivedNames, SplitsArchiveObjectAndPassword) {
         {"data\\pack.vya\\a.txt", "data\\pack.vya", "a.txt", "", true, false},
         {"data\\pack.vya\\a.txt?pa\\ss?word", "data\\pack.vya", "a.txt?pa\\ss", "word", true, true},  // last '?'
         {"data\\pack.vya\\x.txt?pass\\word", "data\\pack.vya", "x.txt", "pass\\word", true, true},
-        {"data\\tree.txt", "data\\tree.txt", "", "", false, false},  // a plain file: unchanged
+        {"data\\tree.txt", "data\\tree.txt", "", "", false, false},              // a plain file: unchanged
         {"data\\missing\\x.txt", "data\\missing\\x.txt", "", "", false, false},  // directories never count
     };
     for (const Case& c : cases) {
@@ -127,7 +130,10 @@ TEST_F(ArchivedNames, NullNameIsAnError) {
 }
 
 TEST_F(ArchivedNames, FileExistsLeavesTheNameUnchanged) {
-    struct Case { const char* name; bool exists; };
+    struct Case {
+        const char* name;
+        bool exists;
+    };
     const Case cases[] = {
         {"data\\tree.txt", true},
         {"data", true},  // directories count
@@ -143,8 +149,9 @@ TEST_F(ArchivedNames, FileExistsLeavesTheNameUnchanged) {
     }
     fetest::StartLogBook();
     EXPECT_FALSE(VyFE_FileExists(nullptr));
-    EXPECT_NE(fetest::ReadLogBook().find("FEHLER: Der Pionter pcFilenname zeigt auf Null.\t\t\tVyFileUtils.VyFileExists"),
-              std::string::npos);
+    EXPECT_NE(
+        fetest::ReadLogBook().find("FEHLER: Der Pionter pcFilenname zeigt auf Null.\t\t\tVyFileUtils.VyFileExists"),
+        std::string::npos);
 }
 
 TEST_F(ArchivedNames, FileSizeByNameAndByStream) {
@@ -235,10 +242,11 @@ TEST_F(DirectoryFunctions, WriteFileChecksAndWrites) {
     EXPECT_EQ(VyFE_WriteFile(target, data, 3), VyResultOk);  // truncates
     EXPECT_EQ(fetest::ReadWholeFile("whole.bin"), "012");
     const std::string book = fetest::ReadLogBook();
-    for (const char* message : {"FEHLER: Es wurde kein Name für die Zieldatei angegeben.\t\t\tVyFile.VyWriteFile",
-                                "FEHLER: Der Pointer 'pData' zeigt auf Null.\t\t\tVyFile.VyWriteFile",
-                                "FEHLER: Die Anzahl zu schreibender Bytes '0' ist ungültig.\t\t\tVyFile.VyWriteFile",
-                                "FEHLER: Die Datei 'no_such_dir\\x.bin' kann nicht geöffnet werden.\t\t\tVyFile.VyWriteFile"})
+    for (const char* message :
+         {"FEHLER: Es wurde kein Name für die Zieldatei angegeben.\t\t\tVyFile.VyWriteFile",
+          "FEHLER: Der Pointer 'pData' zeigt auf Null.\t\t\tVyFile.VyWriteFile",
+          "FEHLER: Die Anzahl zu schreibender Bytes '0' ist ungültig.\t\t\tVyFile.VyWriteFile",
+          "FEHLER: Die Datei 'no_such_dir\\x.bin' kann nicht geöffnet werden.\t\t\tVyFile.VyWriteFile"})
         EXPECT_NE(book.find(message), std::string::npos) << message;
 }
 

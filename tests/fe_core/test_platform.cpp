@@ -118,8 +118,7 @@ TEST(MessageBoxes, WithoutATerminalTheDefaultSaysNo) {
     if (VyPlatform::StandardInputIsTerminal()) GTEST_SKIP() << "standard input is a terminal";
     testing::internal::CaptureStderr();
     EXPECT_EQ(VyFE_MessageBox("Text", "Caption", VyMessageBoxYesNo), VyMessageBoxAnswerNo);
-    EXPECT_EQ(VyFE_MessageBox("Die Datei ist beschädigt worden!", "Katastrophe", VyMessageBoxOk),
-              VyMessageBoxAnswerOk);
+    EXPECT_EQ(VyFE_MessageBox("Die Datei ist beschädigt worden!", "Katastrophe", VyMessageBoxOk), VyMessageBoxAnswerOk);
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_NE(printed.find("Katastrophe: Die Datei ist beschädigt worden!"), std::string::npos);
 }

@@ -356,8 +356,8 @@ TEST_F(VirtualFile, CopyingKeepsNoHandleWithoutAWriteBack) {
     GTEST_SKIP() << "counts descriptors in /proc/self/fd";
 #endif
     const std::size_t before = OpenDescriptors();
-    for (unsigned mode : {VyFileModeWrite | VyFileModeReadWrite | VyFileModeCopy,
-                          VyFileModeWrite | VyFileModeReadWrite}) {
+    for (unsigned mode :
+         {VyFileModeWrite | VyFileModeReadWrite | VyFileModeCopy, VyFileModeWrite | VyFileModeReadWrite}) {
         VyFile file;
         ASSERT_EQ(file.OpenFile("handles.bin", mode), VyResultOk);
         file.CopyToMemory();

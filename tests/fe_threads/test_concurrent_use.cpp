@@ -45,7 +45,9 @@ uint32_t RoundTrip(std::vector<unsigned char>& data, unsigned char* (*compress)(
     return size;
 }
 
-unsigned char* ArithCompressNoTable(unsigned char* data, uint32_t* length) { return VyArithCompress(nullptr, data, length); }
+unsigned char* ArithCompressNoTable(unsigned char* data, uint32_t* length) {
+    return VyArithCompress(nullptr, data, length);
+}
 unsigned char* ArithDecompressNoTable(const unsigned char* in, uint32_t size, uint32_t length) {
     return VyArithDecompress(nullptr, in, size, length);
 }
@@ -102,8 +104,7 @@ TEST(ConcurrentUse, VyFilesOfTheirOwnOnSeveralThreads) {
             }
             VyFile in;
             std::vector<unsigned char> back(data.size());
-            if (in.OpenFile(name.c_str(), VyFileModeRead) != VyResultOk ||
-                in.Seek(0, VyVFileSeekBegin) != VyResultOk ||
+            if (in.OpenFile(name.c_str(), VyFileModeRead) != VyResultOk || in.Seek(0, VyVFileSeekBegin) != VyResultOk ||
                 in.Read(back.data(), static_cast<int>(back.size())) != VyResultOk || back != data)
                 ++failures[t];
             VyFile window;

@@ -7,89 +7,66 @@
 #include "engine/core/ScalarMath.h"
 #include "tree/Tree.h"
 
-namespace
-{
-struct Book
-{
+namespace {
+struct Book {
     Tree& tree;
     TreeParameters& p;
 
     float Age() const { return p.growthTime; }
 
     template <class F>
-    void PostOrder(TreeNode* x, F& f)
-    {
-        for (int i = 0; i < x->childCount; ++i)
-            PostOrder(x->children[i], f);
+    void PostOrder(TreeNode* x, F& f) {
+        for (int i = 0; i < x->childCount; ++i) PostOrder(x->children[i], f);
         f(x);
     }
 
     template <class F>
-    void PreOrder(TreeNode* x, F& f)
-    {
+    void PreOrder(TreeNode* x, F& f) {
         f(x);
-        for (int i = 0; i < x->childCount; ++i)
-            PreOrder(x->children[i], f);
+        for (int i = 0; i < x->childCount; ++i) PreOrder(x->children[i], f);
     }
 
-    bool Decide(TreeNode* x)
-    {
+    bool Decide(TreeNode* x) {
         int w = 0;
-        for (TreeNode* n = x; n->parent != nullptr; n = n->parent)
-            w += n->level / 2 + 1;
-        if (w >= p.maxDepth)
-            return false;
+        for (TreeNode* n = x; n->parent != nullptr; n = n->parent) w += n->level / 2 + 1;
+        if (w >= p.maxDepth) return false;
         int s = 1;
-        for (TreeNode* n = x; n->parent != nullptr && n->parent->level == n->level; n = n->parent)
-            ++s;
+        for (TreeNode* n = x; n->parent != nullptr && n->parent->level == n->level; n = n->parent) ++s;
         float q;
-        if (x->childCount > 0)
-        {
+        if (x->childCount > 0) {
             int chain = 0;
-            for (TreeNode* n = x; n->childCount > 0; n = n->children[0])
-                ++chain;
+            for (TreeNode* n = x; n->childCount > 0; n = n->children[0]) ++chain;
             q = static_cast<float>(s) / static_cast<float>(s + chain);
-        }
-        else
-        {
+        } else {
             q = 1.0f / static_cast<float>(s);
         }
         const float shape = q * q * 0.9f + 0.1f;
         const float e = static_cast<float>(std::log(static_cast<double>(Age() + 10.0f)));
-        const float density =
-            static_cast<float>(tree.nodeCount) / std::pow(static_cast<float>(p.maxChildren), e);
+        const float density = static_cast<float>(tree.nodeCount) / std::pow(static_cast<float>(p.maxChildren), e);
         const float px = x->position.x;
         const float pz = x->position.z;
-        float balance = 1.0f - density *
-                                   ((tree.centreSum.x * px + tree.centreSum.z * pz) / Max(1.0f, px * px + pz * pz)) *
-                                   0.05f;
-        if (!(balance < 1.5f))
-            balance = 1.5f;
+        float balance =
+            1.0f - density * ((tree.centreSum.x * px + tree.centreSum.z * pz) / Max(1.0f, px * px + pz * pz)) * 0.05f;
+        if (!(balance < 1.5f)) balance = 1.5f;
         balance = Max(0.1f, balance);
         float levelFactor = 1.0f;
         {
             float base = p.levelDecay;
             for (int n = x->level; n > 0; n >>= 1, base *= base)
-                if (n & 1)
-                    levelFactor *= base;
+                if (n & 1) levelFactor *= base;
         }
         const float r = Random::NextFloat();
-        const float probability =
-            (1.0f / std::sqrt(Age() + 1.0f)) * 2.5f * levelFactor * balance * shape * 2.0f;
+        const float probability = (1.0f / std::sqrt(Age() + 1.0f)) * 2.5f * levelFactor * balance * shape * 2.0f;
         return probability > r;
     }
 
-    void Extend(TreeNode* parent, int k0)
-    {
+    void Extend(TreeNode* parent, int k0) {
         const float r = Random::NextFloat();
         int k = static_cast<int>(2.0f / Age() + static_cast<float>(k0) - r * p.randomness);
-        if (k < k0)
-            k = k0;
-        while (k >= 1)
-        {
+        if (k < k0) k = k0;
+        while (k >= 1) {
             TreeNode* n = tree.AllocateNode(parent);
-            if (n == nullptr)
-                return;
+            if (n == nullptr) return;
             const float angle = (Random::NextFloat() - 0.5f) * (p.randomness * kPi) + p.bendAngle;
             const Vec3 axis = Cross(parent->sideAxis, parent->restDirection);
             Vec3 d = parent->restDirection;
@@ -107,11 +84,9 @@ struct Book
         }
     }
 
-    void Sprout(TreeNode* parent, int i)
-    {
+    void Sprout(TreeNode* parent, int i) {
         TreeNode* n = tree.AllocateNode(parent);
-        if (n == nullptr)
-            return;
+        if (n == nullptr) return;
         Vec3 v = parent->sideAxis;
         v.y = v.y / (static_cast<float>(parent->level) * p.flattening + 1.0f);
         v = Normalized(v);
@@ -127,8 +102,7 @@ struct Book
         Extend(n, 0);
     }
 
-    void Run()
-    {
+    void Run() {
         tree.state = TreeState::Generating;
         tree.AllocateNodePool();
         Random::Seed(static_cast<std::uint32_t>(p.seed));
@@ -139,24 +113,18 @@ struct Book
         const float g = p.growthTime;
         const int steps = static_cast<int>(g + 0.9999f);
         p.growthTime = 0.1f;
-        for (int i = 0; i < steps; ++i)
-        {
+        for (int i = 0; i < steps; ++i) {
             float t = g - static_cast<float>(i);
-            if (t > 1.0f)
-                t = 1.0f;
+            if (t > 1.0f) t = 1.0f;
             float age = p.growthTime + t;
-            if (age < 0.1f)
-                age = 0.1f;
-            if (age > 500.0f)
-                age = 500.0f;
+            if (age < 0.1f) age = 0.1f;
+            if (age > 500.0f) age = 500.0f;
             p.growthTime = age;
 
             auto sprout = [this](TreeNode* x) {
                 const int attempts = p.maxChildren - x->childCount;
-                for (int j = 0; j < attempts; ++j)
-                {
-                    if (Decide(x))
-                    {
+                for (int j = 0; j < attempts; ++j) {
+                    if (Decide(x)) {
                         if (x->childCount <= 0)
                             Extend(x, 1);
                         else
@@ -168,8 +136,7 @@ struct Book
 
             tree.centreSum = TreeCentreSum{0.0f, 0.0f};
             auto geometry = [this](TreeNode* x) {
-                if (x->parent != nullptr)
-                    x->position = x->parent->direction * x->parent->length + x->parent->position;
+                if (x->parent != nullptr) x->position = x->parent->direction * x->parent->length + x->parent->position;
                 tree.centreSum.x += x->position.x;
                 tree.centreSum.z += x->position.z;
                 const float own = Age() - x->birthTime;
@@ -201,8 +168,7 @@ struct Book
         auto statistics = [this](TreeNode* x) {
             const int n = static_cast<int>(p.leafDensity * std::fmin(1.0f, 0.05f / x->thickness));
             tree.leafCount += n > 0 ? n : 0;
-            if (x->level + 1 > tree.levelCount)
-                tree.levelCount = x->level + 1;
+            if (x->level + 1 > tree.levelCount) tree.levelCount = x->level + 1;
         };
         PostOrder(&tree.root, statistics);
         tree.state = TreeState::Generated;
@@ -210,7 +176,4 @@ struct Book
 };
 }  // namespace
 
-void GrowByTheBook(Tree& tree)
-{
-    Book{tree, tree.parameters}.Run();
-}
+void GrowByTheBook(Tree& tree) { Book{tree, tree.parameters}.Run(); }

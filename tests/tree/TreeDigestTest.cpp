@@ -9,31 +9,25 @@
 #include "tools/common/TreeDigest.h"
 #include "tree/Tree.h"
 
-namespace
-{
-void PutWord(std::vector<std::uint8_t>& out, std::uint32_t word)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
+namespace {
+void PutWord(std::vector<std::uint8_t>& out, std::uint32_t word) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
 }
 
-std::uint32_t Bits(float value)
-{
+std::uint32_t Bits(float value) {
     std::uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
 }
 
-float FromBits(std::uint32_t bits)
-{
+float FromBits(std::uint32_t bits) {
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
 // Root plus one segment, written out field by field as the digest defines.
-TEST(TreeDigest, CoversRootThenPoolInFieldOrderLittleEndian)
-{
+TEST(TreeDigest, CoversRootThenPoolInFieldOrderLittleEndian) {
     Tree tree;
     tree.parameters.maxNodes = 4;
     tree.AllocateNodePool();
@@ -54,10 +48,8 @@ TEST(TreeDigest, CoversRootThenPoolInFieldOrderLittleEndian)
     child->ringInfo = 12345;  // not part of the digest
 
     std::vector<std::uint8_t> bytes;
-    for (const TreeNode* node : {static_cast<const TreeNode*>(&tree.root), static_cast<const TreeNode*>(child)})
-    {
-        for (const Vec3* v : {&node->position, &node->direction, &node->restDirection, &node->sideAxis})
-        {
+    for (const TreeNode* node : {static_cast<const TreeNode*>(&tree.root), static_cast<const TreeNode*>(child)}) {
+        for (const Vec3* v : {&node->position, &node->direction, &node->restDirection, &node->sideAxis}) {
             PutWord(bytes, Bits(v->x));
             PutWord(bytes, Bits(v->y));
             PutWord(bytes, Bits(v->z));
@@ -76,8 +68,7 @@ TEST(TreeDigest, CoversRootThenPoolInFieldOrderLittleEndian)
     EXPECT_EQ(TreeDigestHex(tree), expected);
 }
 
-TEST(TreeDigest, EveryNaNHashesAsTheQuietNaN)
-{
+TEST(TreeDigest, EveryNaNHashesAsTheQuietNaN) {
     Tree canonical;
     canonical.root.length = FromBits(0x7fc00000u);
     Tree other;

@@ -11,33 +11,25 @@
 #include "tree/Tree.h"
 #include "tree/TreePreset.h"
 
-namespace
-{
+namespace {
 const TreePreset kPresets[] = {TreePreset::Oak, TreePreset::Birch, TreePreset::Beech, TreePreset::Spruce};
 
-void Grow(Tree& tree, TreePreset preset)
-{
+void Grow(Tree& tree, TreePreset preset) {
     ApplyTreePreset(tree.parameters, preset);
     tree.Generate();
 }
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-bool SameBits(const Vec3& a, const Vec3& b)
-{
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
-}
+bool SameBits(const Vec3& a, const Vec3& b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
 
 // Index of a segment: -1 for the root, its pool entry otherwise.
-int IndexOf(const Tree& tree, const TreeNode* node)
-{
-    if (node == nullptr)
-        return -2;
+int IndexOf(const Tree& tree, const TreeNode* node) {
+    if (node == nullptr) return -2;
     return node == &tree.root ? -1 : static_cast<int>(node - tree.nodePool);
 }
 
-void ExpectSameNode(const Tree& a, const TreeNode& x, const Tree& b, const TreeNode& y, int index)
-{
+void ExpectSameNode(const Tree& a, const TreeNode& x, const Tree& b, const TreeNode& y, int index) {
     ASSERT_TRUE(SameBits(x.position, y.position)) << "segment " << index;
     ASSERT_TRUE(SameBits(x.direction, y.direction)) << "segment " << index;
     ASSERT_TRUE(SameBits(x.restDirection, y.restDirection)) << "segment " << index;
@@ -54,16 +46,14 @@ void ExpectSameNode(const Tree& a, const TreeNode& x, const Tree& b, const TreeN
 
 // Grows with the generator and with the literal reference, then compares
 // every segment bit for bit, the figures, and where the random source stands.
-void ExpectMatchesReference(const TreeParameters& parameters, int generateCalls = 1)
-{
+void ExpectMatchesReference(const TreeParameters& parameters, int generateCalls = 1) {
     Tree grown;
     Tree reference;
     grown.parameters = parameters;
     reference.parameters = parameters;
     float nextAfterGrown = 0.0f;
     float nextAfterReference = 0.0f;
-    for (int call = 0; call < generateCalls; ++call)
-    {
+    for (int call = 0; call < generateCalls; ++call) {
         grown.Generate();
         nextAfterGrown = Random::NextFloat();
         GrowByTheBook(reference);
@@ -79,19 +69,15 @@ void ExpectMatchesReference(const TreeParameters& parameters, int generateCalls 
     EXPECT_EQ(nextAfterGrown, nextAfterReference) << "the two growths drew a different number of values";
 }
 
-TEST(TreeGrowth, PresetsMatchTheLiteralReference)
-{
-    for (TreePreset preset : kPresets)
-    {
+TEST(TreeGrowth, PresetsMatchTheLiteralReference) {
+    for (TreePreset preset : kPresets) {
         SCOPED_TRACE(GetTreePresetInfo(preset).name);
         ExpectMatchesReference(MakeTreePresetParameters(preset));
     }
 }
 
-TEST(TreeGrowth, VariantsMatchTheLiteralReference)
-{
-    struct Variant
-    {
+TEST(TreeGrowth, VariantsMatchTheLiteralReference) {
+    struct Variant {
         const char* what;
         TreePreset preset;
         void (*change)(TreeParameters&);
@@ -123,8 +109,7 @@ TEST(TreeGrowth, VariantsMatchTheLiteralReference)
          1},
         {"second Generate continues", TreePreset::Birch, [](TreeParameters& p) { p.growthTime = 6.0f; }, 2},
     };
-    for (const Variant& v : variants)
-    {
+    for (const Variant& v : variants) {
         SCOPED_TRACE(v.what);
         TreeParameters parameters = MakeTreePresetParameters(v.preset);
         v.change(parameters);
@@ -132,10 +117,8 @@ TEST(TreeGrowth, VariantsMatchTheLiteralReference)
     }
 }
 
-TEST(TreeGrowth, StepScheduleAndFinalAge)
-{
-    struct Case
-    {
+TEST(TreeGrowth, StepScheduleAndFinalAge) {
+    struct Case {
         float requested;
         float finalAge;
     };
@@ -147,8 +130,7 @@ TEST(TreeGrowth, StepScheduleAndFinalAge)
         {30.0f, 30.1f},
         {30.5f, 30.6f},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         Tree tree;
         ApplyTreePreset(tree.parameters, TreePreset::Birch);
         tree.parameters.growthTime = c.requested;
@@ -162,26 +144,21 @@ TEST(TreeGrowth, StepScheduleAndFinalAge)
     tree.parameters.growthTime = 30.5f;
     tree.Generate();
     float age = 0.1f;
-    for (int i = 0; i < 31; ++i)
-        age = age + (i < 30 ? 1.0f : 0.5f);
+    for (int i = 0; i < 31; ++i) age = age + (i < 30 ? 1.0f : 0.5f);
     EXPECT_EQ(tree.parameters.growthTime, age);
 }
 
-TEST(TreeGrowth, OakFinalAgeIsRequestedPlusOneTenth)
-{
+TEST(TreeGrowth, OakFinalAgeIsRequestedPlusOneTenth) {
     Tree tree;
     Grow(tree, TreePreset::Oak);
     float expected = 0.1f;
-    for (int i = 0; i < 65; ++i)
-        expected += 1.0f;
+    for (int i = 0; i < 65; ++i) expected += 1.0f;
     EXPECT_EQ(tree.parameters.growthTime, expected);
     EXPECT_NEAR(tree.parameters.growthTime, 65.1f, 1e-4f);
 }
 
-TEST(TreeGrowth, ZeroGrowthTimeLeavesTheRootAlone)
-{
-    for (TreePreset preset : kPresets)
-    {
+TEST(TreeGrowth, ZeroGrowthTimeLeavesTheRootAlone) {
+    for (TreePreset preset : kPresets) {
         Tree tree;
         ApplyTreePreset(tree.parameters, preset);
         tree.parameters.growthTime = 0.0f;
@@ -198,8 +175,7 @@ TEST(TreeGrowth, ZeroGrowthTimeLeavesTheRootAlone)
     }
 }
 
-TEST(TreeGrowth, SpruceFirstGeometryPassIsNotFiniteButFinalTreeIs)
-{
+TEST(TreeGrowth, SpruceFirstGeometryPassIsNotFiniteButFinalTreeIs) {
     Tree firstStep;
     ApplyTreePreset(firstStep.parameters, TreePreset::Spruce);
     firstStep.parameters.growthTime = 1.0f;
@@ -213,28 +189,22 @@ TEST(TreeGrowth, SpruceFirstGeometryPassIsNotFiniteButFinalTreeIs)
     Tree grown;
     Grow(grown, TreePreset::Spruce);
     auto finite = [](const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
-    for (int i = -1; i < grown.nodeCount; ++i)
-    {
+    for (int i = -1; i < grown.nodeCount; ++i) {
         const TreeNode& node = i < 0 ? grown.root : grown.nodePool[i];
-        ASSERT_TRUE(finite(node.position) && finite(node.direction) && finite(node.sideAxis))
-            << "segment " << i;
+        ASSERT_TRUE(finite(node.position) && finite(node.direction) && finite(node.sideAxis)) << "segment " << i;
         ASSERT_TRUE(std::isfinite(node.length) && std::isfinite(node.thickness)) << "segment " << i;
     }
 }
 
-TEST(TreeGrowth, SlotZeroIsAlwaysTheContinuation)
-{
+TEST(TreeGrowth, SlotZeroIsAlwaysTheContinuation) {
     // The first attempt at a childless segment extends, never sprouts.
-    for (TreePreset preset : kPresets)
-    {
+    for (TreePreset preset : kPresets) {
         Tree tree;
         Grow(tree, preset);
         SCOPED_TRACE(GetTreePresetInfo(preset).name);
-        for (int i = -1; i < tree.nodeCount; ++i)
-        {
+        for (int i = -1; i < tree.nodeCount; ++i) {
             const TreeNode& node = i < 0 ? tree.root : tree.nodePool[i];
-            for (int slot = 0; slot < node.childCount; ++slot)
-            {
+            for (int slot = 0; slot < node.childCount; ++slot) {
                 const int expectedLevel = slot == 0 ? node.level : node.level + 1;
                 ASSERT_EQ(node.children[slot]->level, expectedLevel) << "segment " << i << " slot " << slot;
                 ASSERT_EQ(node.children[slot]->parent, &node);
@@ -244,25 +214,20 @@ TEST(TreeGrowth, SlotZeroIsAlwaysTheContinuation)
     }
 }
 
-TEST(TreeGrowth, SpruceFillsAllEightSlotsAndNoMore)
-{
+TEST(TreeGrowth, SpruceFillsAllEightSlotsAndNoMore) {
     Tree tree;
     Grow(tree, TreePreset::Spruce);
     int fullSegments = 0;
-    for (int i = -1; i < tree.nodeCount; ++i)
-    {
+    for (int i = -1; i < tree.nodeCount; ++i) {
         const TreeNode& node = i < 0 ? tree.root : tree.nodePool[i];
         ASSERT_LE(node.childCount, kTreeNodeMaxChildren);
-        if (node.childCount == kTreeNodeMaxChildren)
-            ++fullSegments;
+        if (node.childCount == kTreeNodeMaxChildren) ++fullSegments;
     }
     EXPECT_GT(fullSegments, 0);
 }
 
-TEST(TreeGrowth, MaxNodesIsAHardLimit)
-{
-    for (int limit : {1, 50, 500})
-    {
+TEST(TreeGrowth, MaxNodesIsAHardLimit) {
+    for (int limit : {1, 50, 500}) {
         Tree tree;
         ApplyTreePreset(tree.parameters, TreePreset::Oak);
         tree.parameters.maxNodes = limit;
@@ -273,8 +238,7 @@ TEST(TreeGrowth, MaxNodesIsAHardLimit)
     }
 }
 
-TEST(TreeGrowth, PoolKeepsItsCapacityWhenMaxNodesGrowsLater)
-{
+TEST(TreeGrowth, PoolKeepsItsCapacityWhenMaxNodesGrowsLater) {
     Tree tree;
     ApplyTreePreset(tree.parameters, TreePreset::Oak);
     tree.parameters.maxNodes = 40;
@@ -287,8 +251,7 @@ TEST(TreeGrowth, PoolKeepsItsCapacityWhenMaxNodesGrowsLater)
     EXPECT_EQ(tree.nodeCount, 40);
 }
 
-TEST(TreeGrowth, NoPoolMeansARootAlone)
-{
+TEST(TreeGrowth, NoPoolMeansARootAlone) {
     Tree tree;
     tree.parameters.maxNodes = 0;
     tree.Generate();
@@ -298,10 +261,8 @@ TEST(TreeGrowth, NoPoolMeansARootAlone)
     EXPECT_GT(tree.root.length, 0.0f);
 }
 
-TEST(TreeGrowth, TwoRunsGiveTheSameDigestAndSeedsDiffer)
-{
-    for (TreePreset preset : kPresets)
-    {
+TEST(TreeGrowth, TwoRunsGiveTheSameDigestAndSeedsDiffer) {
+    for (TreePreset preset : kPresets) {
         Tree first;
         Tree second;
         Grow(first, preset);
@@ -320,10 +281,8 @@ TEST(TreeGrowth, TwoRunsGiveTheSameDigestAndSeedsDiffer)
 
 // Pinned results of the four presets; growth changes that move any of them
 // change every tree the demo shows.
-TEST(TreeGrowth, PresetFiguresAndDigestsArePinned)
-{
-    struct Expected
-    {
+TEST(TreeGrowth, PresetFiguresAndDigestsArePinned) {
+    struct Expected {
         TreePreset preset;
         int nodeCount;
         int leafCount;
@@ -336,8 +295,7 @@ TEST(TreeGrowth, PresetFiguresAndDigestsArePinned)
         {TreePreset::Beech, 6207, 6152, 7, "2fa31b091cd6de5330cd44ef896516d9f61f4774ced237a35bb2e5b24fe2c7d4"},
         {TreePreset::Spruce, 5208, 5123, 6, "1d5d1307066a219bc29cfcc483bfee6b25d5d402bd31a67e8cc78145e86dd9df"},
     };
-    for (const Expected& e : expected)
-    {
+    for (const Expected& e : expected) {
         Tree tree;
         Grow(tree, e.preset);
         SCOPED_TRACE(GetTreePresetInfo(e.preset).name);

@@ -6,10 +6,8 @@
 #include "tree/Tree.h"
 #include "tree/TreePreset.h"
 
-namespace
-{
-TEST(TreeModel, NewTreeIsCreatedWithDefaultsAndZeroRoot)
-{
+namespace {
+TEST(TreeModel, NewTreeIsCreatedWithDefaultsAndZeroRoot) {
     Tree tree;
     EXPECT_EQ(tree.state, TreeState::Created);
     EXPECT_FALSE(tree.IsGenerated());
@@ -20,8 +18,7 @@ TEST(TreeModel, NewTreeIsCreatedWithDefaultsAndZeroRoot)
     EXPECT_EQ(tree.root.length, 0.0f);
     EXPECT_EQ(tree.root.thickness, 0.0f);
     EXPECT_EQ(tree.root.birthTime, 0.0f);
-    for (TreeNode* child : tree.root.children)
-        EXPECT_EQ(child, nullptr);
+    for (TreeNode* child : tree.root.children) EXPECT_EQ(child, nullptr);
     EXPECT_EQ(tree.leafCount, 0);
     EXPECT_EQ(tree.levelCount, 0);
     EXPECT_EQ(tree.barkVertices, nullptr);
@@ -35,10 +32,8 @@ TEST(TreeModel, NewTreeIsCreatedWithDefaultsAndZeroRoot)
     EXPECT_EQ(defaults.seed, 0);
 }
 
-TEST(TreeModel, PresetsDifferFromDefaultsAsTabled)
-{
-    struct Row
-    {
+TEST(TreeModel, PresetsDifferFromDefaultsAsTabled) {
+    struct Row {
         TreePreset preset;
         float levelDecay;
         int maxChildren;
@@ -54,8 +49,7 @@ TEST(TreeModel, PresetsDifferFromDefaultsAsTabled)
         {TreePreset::Beech, 0.8f, 3, 0.0f, 14, 1.1f, 0.1f, 1.3f, 4.0f, 0.8f, 5.0f, 1.02f, 0.3f, 1.5f, 30.0f, 3},
         {TreePreset::Spruce, 0.3f, 8, 0.05f, 10, 0.9f, 0.0f, 0.9f, 0.1f, 0.8f, 1.0f, 1.02f, 0.6f, 1.0f, 15.0f, 5},
     };
-    for (const Row& r : rows)
-    {
+    for (const Row& r : rows) {
         const TreeParameters p = MakeTreePresetParameters(r.preset);
         SCOPED_TRACE(GetTreePresetInfo(r.preset).name);
         EXPECT_EQ(p.levelDecay, r.levelDecay);
@@ -77,10 +71,8 @@ TEST(TreeModel, PresetsDifferFromDefaultsAsTabled)
     }
 }
 
-TEST(TreeModel, PresetOverwritesEveryFieldOfChangedParameters)
-{
-    for (int i = 0; i < kTreePresetCount; ++i)
-    {
+TEST(TreeModel, PresetOverwritesEveryFieldOfChangedParameters) {
+    for (int i = 0; i < kTreePresetCount; ++i) {
         const TreePreset preset = static_cast<TreePreset>(i);
         SCOPED_TRACE(GetTreePresetInfo(preset).name);
         // A value no preset uses in any field.
@@ -108,8 +100,7 @@ TEST(TreeModel, PresetOverwritesEveryFieldOfChangedParameters)
     }
 }
 
-TEST(TreeModel, PresetNamesAndTexturePaths)
-{
+TEST(TreeModel, PresetNamesAndTexturePaths) {
     const TreePresetInfo& spruce = GetTreePresetInfo(TreePreset::Spruce);
     EXPECT_STREQ(spruce.name, "spruce");
     EXPECT_STREQ(spruce.barkTexture, "textures\\BarkSpruce.bmp");
@@ -122,8 +113,7 @@ TEST(TreeModel, PresetNamesAndTexturePaths)
     EXPECT_FALSE(FindTreePreset("default", found));
 }
 
-TEST(TreeModel, TwistAngleIsLimitedToTwoPi)
-{
+TEST(TreeModel, TwistAngleIsLimitedToTwoPi) {
     TreeParameters p;
     p.SetTwistAngle(1.1f);
     EXPECT_EQ(p.twistAngle, 1.1f);
@@ -133,17 +123,14 @@ TEST(TreeModel, TwistAngleIsLimitedToTwoPi)
     EXPECT_EQ(p.twistAngle, kTwoPi);
 }
 
-TEST(TreeModel, AllocationLinksSlotsInOrderAndStopsAtTheLimit)
-{
+TEST(TreeModel, AllocationLinksSlotsInOrderAndStopsAtTheLimit) {
     Tree tree;
     tree.parameters.maxNodes = 10;
     tree.AllocateNodePool();
     TreeNode* children[9];
-    for (TreeNode*& child : children)
-        child = tree.AllocateNode(&tree.root);
+    for (TreeNode*& child : children) child = tree.AllocateNode(&tree.root);
     EXPECT_EQ(tree.root.childCount, kTreeNodeMaxChildren);
-    for (int slot = 0; slot < kTreeNodeMaxChildren; ++slot)
-        EXPECT_EQ(tree.root.children[slot], &tree.nodePool[slot]);
+    for (int slot = 0; slot < kTreeNodeMaxChildren; ++slot) EXPECT_EQ(tree.root.children[slot], &tree.nodePool[slot]);
     // A ninth child still belongs to the root but cannot be linked.
     ASSERT_NE(children[8], nullptr);
     EXPECT_EQ(children[8]->parent, &tree.root);

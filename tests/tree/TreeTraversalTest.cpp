@@ -5,8 +5,7 @@
 
 #include "tree/Tree.h"
 
-namespace
-{
+namespace {
 // A hand-built tree whose segments carry their names in ringInfo:
 //
 //   root(0) -- a(0) -- b(0)
@@ -15,11 +14,9 @@ namespace
 //      `-- f(1)
 //
 // (level in brackets; slot 0 first).
-class SmallTree : public ::testing::Test
-{
+class SmallTree : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         tree.parameters.maxNodes = 16;
         tree.AllocateNodePool();
         tree.root.ringInfo = 'r';
@@ -33,47 +30,43 @@ protected:
         tree.levelCount = 3;
     }
 
-    TreeNode* Add(TreeNode* parent, char name, int level)
-    {
+    TreeNode* Add(TreeNode* parent, char name, int level) {
         TreeNode* node = tree.AllocateNode(parent);
         node->ringInfo = name;
         node->level = level;
         return node;
     }
 
-    static void Record(TreeNode* node, void* context)
-    {
+    static void Record(TreeNode* node, void* context) {
         static_cast<std::string*>(context)->push_back(static_cast<char>(node->ringInfo));
     }
 
     Tree tree;
 };
 
-TEST_F(SmallTree, PostOrderVisitsChildrenFirstInSlotOrder)
-{
+TEST_F(SmallTree, PostOrderVisitsChildrenFirstInSlotOrder) {
     std::string order;
     tree.TraversePostOrder(Record, &order);
     EXPECT_EQ(order, "bdecafr");
 }
 
-TEST_F(SmallTree, PreOrderVisitsSegmentBeforeChildren)
-{
+TEST_F(SmallTree, PreOrderVisitsSegmentBeforeChildren) {
     std::string order;
     tree.TraversePreOrder(Record, &order);
     EXPECT_EQ(order, "rabcdef");
 }
 
-TEST_F(SmallTree, LevelOrderWalksOneLevelAtATime)
-{
+TEST_F(SmallTree, LevelOrderWalksOneLevelAtATime) {
     std::string order;
     tree.TraverseLevelOrder(Record, &order);
-    EXPECT_EQ(order, "rab" "cdf" "e");
+    EXPECT_EQ(order,
+              "rab"
+              "cdf"
+              "e");
 }
 
-TEST_F(SmallTree, PostOrderDoesNotVisitChildrenAddedDuringTheVisitOfTheirParent)
-{
-    struct Context
-    {
+TEST_F(SmallTree, PostOrderDoesNotVisitChildrenAddedDuringTheVisitOfTheirParent) {
+    struct Context {
         Tree* tree;
         std::string order;
     } context{&tree, ""};
@@ -81,8 +74,7 @@ TEST_F(SmallTree, PostOrderDoesNotVisitChildrenAddedDuringTheVisitOfTheirParent)
         [](TreeNode* node, void* raw) {
             auto* c = static_cast<Context*>(raw);
             c->order.push_back(static_cast<char>(node->ringInfo));
-            if (node->ringInfo == 'b')
-            {
+            if (node->ringInfo == 'b') {
                 TreeNode* added = c->tree->AllocateNode(node);
                 added->ringInfo = 'x';
                 added->level = 0;
@@ -92,11 +84,9 @@ TEST_F(SmallTree, PostOrderDoesNotVisitChildrenAddedDuringTheVisitOfTheirParent)
     EXPECT_EQ(context.order, "bdecafr");
 }
 
-TEST_F(SmallTree, PreOrderReadsChildCountAfreshAfterTheVisit)
-{
+TEST_F(SmallTree, PreOrderReadsChildCountAfreshAfterTheVisit) {
     // A child linked while its parent is visited is walked as well.
-    struct Context
-    {
+    struct Context {
         Tree* tree;
         std::string order;
     } context{&tree, ""};
@@ -104,8 +94,7 @@ TEST_F(SmallTree, PreOrderReadsChildCountAfreshAfterTheVisit)
         [](TreeNode* node, void* raw) {
             auto* c = static_cast<Context*>(raw);
             c->order.push_back(static_cast<char>(node->ringInfo));
-            if (node->ringInfo == 'f')
-            {
+            if (node->ringInfo == 'f') {
                 TreeNode* added = c->tree->AllocateNode(node);
                 added->ringInfo = 'x';
                 added->level = 1;
@@ -115,28 +104,24 @@ TEST_F(SmallTree, PreOrderReadsChildCountAfreshAfterTheVisit)
     EXPECT_EQ(context.order, "rabcdefx");
 }
 
-TEST(TreeTraversal, VeryLongChainsDoNotExhaustTheStack)
-{
+TEST(TreeTraversal, VeryLongChainsDoNotExhaustTheStack) {
     const int length = 300000;
     Tree tree;
     tree.parameters.maxNodes = length;
     tree.AllocateNodePool();
     TreeNode* tip = &tree.root;
-    for (int i = 0; i < length; ++i)
-    {
+    for (int i = 0; i < length; ++i) {
         tip = tree.AllocateNode(tip);
         tip->level = 0;
     }
     tree.levelCount = 1;
-    struct Counter
-    {
+    struct Counter {
         int visits = 0;
         TreeNode* first = nullptr;
     };
     auto count = [](TreeNode* node, void* raw) {
         auto* c = static_cast<Counter*>(raw);
-        if (c->visits++ == 0)
-            c->first = node;
+        if (c->visits++ == 0) c->first = node;
     };
     Counter post;
     tree.TraversePostOrder(count, &post);

@@ -191,8 +191,8 @@ TEST(TriangulateTest, RingsCloseWithATextureSeam) {
     EXPECT_NEAR(first.position.z, last.position.z, 1e-5f);
     EXPECT_EQ(first.u, 0.0f);
     EXPECT_FLOAT_EQ(last.u, std::max(1.0f, 3.0f * std::sqrt(0.4f)));
-    EXPECT_EQ(first.v, 0.0f);                     // base ring
-    EXPECT_GT(VertexAt(v, 8).v, 0.0f);            // end ring
+    EXPECT_EQ(first.v, 0.0f);           // base ring
+    EXPECT_GT(VertexAt(v, 8).v, 0.0f);  // end ring
     EXPECT_NEAR(VertexAt(v, 1).position.y, 0.0f, 1e-6f);
     const float radius = std::hypot(first.position.x, first.position.z);
     EXPECT_NEAR(radius, 0.2f, 1e-6f);  // half the thickness
@@ -245,8 +245,8 @@ TEST(TriangulateTest, EndRingVRepeatsLessOnHigherLevels) {
     CpuMeshFactory sinks;
     HandBuiltTree hand;
     hand.tree.meshSinks = &sinks;
-    TreeNode* root = hand.Root(3.0f, 2.0f);   // repeat base trunc(3) = 3
-    hand.Child(root, 2.0f, 0, 1.0f);          // continuation tip, shares
+    TreeNode* root = hand.Root(3.0f, 2.0f);            // repeat base trunc(3) = 3
+    hand.Child(root, 2.0f, 0, 1.0f);                   // continuation tip, shares
     TreeNode* side = hand.Child(root, 0.2f, 1, 0.5f);  // own base ring (parent thicker than 0.3)
     Tree& tree = hand.Finish();
     tree.TriangulateCylindrical(20.0f);
@@ -264,8 +264,8 @@ TEST(TriangulateTest, AnEndRingLargerThanItsStartRingIsRejected) {
     CpuMeshFactory sinks;
     HandBuiltTree hand;
     hand.tree.meshSinks = &sinks;
-    TreeNode* root = hand.Root(0.2f);               // 4 sides, thin
-    TreeNode* thick = hand.Child(root, 0.5f, 0);    // 10 sides on a 4-sided shared ring
+    TreeNode* root = hand.Root(0.2f);             // 4 sides, thin
+    TreeNode* thick = hand.Child(root, 0.5f, 0);  // 10 sides on a 4-sided shared ring
     hand.Child(thick, 0.1f, 0);
     Tree& tree = hand.Finish();
     testing::internal::CaptureStderr();

@@ -163,7 +163,7 @@ TEST(LeafMeshTest, OneLeafUsesItsSevenDrawsInOrder) {
     HandBuiltTree hand;
     hand.tree.meshSinks = &sinks;
     TreeNode* root = hand.Root(0.05f, 2.0f);  // thin enough for leafDensity leaves
-    root->restDirection.y = -0.3f;             // keeps the shade inside 0.5 ... 1
+    root->restDirection.y = -0.3f;            // keeps the shade inside 0.5 ... 1
     Tree& tree = hand.Finish();
     tree.parameters.leafDensity = 1.0f;
     tree.parameters.leafSize = 0.5f;

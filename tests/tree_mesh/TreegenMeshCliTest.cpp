@@ -65,14 +65,19 @@ TEST(TreegenMeshCliTest, ExportsAnObjWithNormalsTextureCoordinatesAndMaterials) 
     std::string line, mtllib;
     const long vertexTotal = barkVertices + 4 * leaves;
     while (std::getline(lines, line)) {
-        if (line.rfind("v ", 0) == 0) ++v;
-        else if (line.rfind("vt ", 0) == 0) ++vt;
-        else if (line.rfind("vn ", 0) == 0) ++vn;
-        else if (line.rfind("mtllib ", 0) == 0) mtllib = line.substr(7);
+        if (line.rfind("v ", 0) == 0)
+            ++v;
+        else if (line.rfind("vt ", 0) == 0)
+            ++vt;
+        else if (line.rfind("vn ", 0) == 0)
+            ++vn;
+        else if (line.rfind("mtllib ", 0) == 0)
+            mtllib = line.substr(7);
         else if (line.rfind("f ", 0) == 0) {
             ++f;
             long a, b, c, a2, b2, c2, a3, b3, c3;
-            if (std::sscanf(line.c_str(), "f %ld/%ld/%ld %ld/%ld/%ld %ld/%ld/%ld", &a, &a2, &a3, &b, &b2, &b3, &c, &c2, &c3) != 9 ||
+            if (std::sscanf(line.c_str(), "f %ld/%ld/%ld %ld/%ld/%ld %ld/%ld/%ld", &a, &a2, &a3, &b, &b2, &b3, &c, &c2,
+                            &c3) != 9 ||
                 a < 1 || b < 1 || c < 1 || a > vertexTotal || b > vertexTotal || c > vertexTotal)
                 ++badIndex;
         }

@@ -53,7 +53,8 @@ AccessorView View(const Glb& glb, long accessor) {
     const Json& v = glb.json["bufferViews"][static_cast<std::size_t>(a["bufferView"].Int())];
     const std::size_t size = (a["type"].text == "SCALAR" ? 1 : a["type"].text == "VEC2" ? 2 : 3) * 4;
     const std::size_t stride = v.Has("byteStride") ? static_cast<std::size_t>(v["byteStride"].Int()) : size;
-    const std::size_t offset = static_cast<std::size_t>(v["byteOffset"].Int() + (a.Has("byteOffset") ? a["byteOffset"].Int() : 0));
+    const std::size_t offset =
+        static_cast<std::size_t>(v["byteOffset"].Int() + (a.Has("byteOffset") ? a["byteOffset"].Int() : 0));
     const std::size_t count = static_cast<std::size_t>(a["count"].Int());
     EXPECT_LE(offset - static_cast<std::size_t>(v["byteOffset"].Int()) + (count - 1) * stride + size,
               static_cast<std::size_t>(v["byteLength"].Int()));
@@ -125,8 +126,8 @@ TEST_F(GlbOfATree, MeshesHoldTheDemoBuffersInTheirOrder) {
         std::size_t vertexCount;
         const std::vector<uint32_t>* indices;
     };
-    for (const Case& c : {Case{"bark", mesh.bark.size(), &mesh.barkIndices},
-                          Case{"leaves", mesh.leaves.size(), &mesh.leafIndices}}) {
+    for (const Case& c :
+         {Case{"bark", mesh.bark.size(), &mesh.barkIndices}, Case{"leaves", mesh.leaves.size(), &mesh.leafIndices}}) {
         SCOPED_TRACE(c.name);
         const Json& primitive = Primitive(c.name);
         EXPECT_EQ(primitive["mode"].Int(), 4);
@@ -151,7 +152,8 @@ TEST_F(GlbOfATree, MeshesHoldTheDemoBuffersInTheirOrder) {
             const float gp[3] = {F32(glb.bin, at), F32(glb.bin, at + 4), F32(glb.bin, at + 8)};
             const float gn[3] = {F32(glb.bin, nat), F32(glb.bin, nat + 4), F32(glb.bin, nat + 8)};
             mismatches += gp[0] != p.x || gp[1] != p.y || gp[2] != p.z;
-            mismatches += F32(glb.bin, uv.offset + uv.stride * i) != u || F32(glb.bin, uv.offset + uv.stride * i + 4) != v;
+            mismatches +=
+                F32(glb.bin, uv.offset + uv.stride * i) != u || F32(glb.bin, uv.offset + uv.stride * i + 4) != v;
             // Unit length, and the demo's direction.
             const double length = std::sqrt(double(gn[0]) * gn[0] + double(gn[1]) * gn[1] + double(gn[2]) * gn[2]);
             const double sourceLength = std::sqrt(double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z);
@@ -226,8 +228,8 @@ TEST_F(GlbOfATree, MaterialsCutOutAndCullAsTheDemoDraws) {
     };
     for (const Case& c : {Case{&bark, &textures.bark}, Case{&leaves, &textures.leaf}}) {
         const long textureIndex = (*c.material)["pbrMetallicRoughness"]["baseColorTexture"]["index"].Int();
-        const Json& image =
-            glb.json["images"][static_cast<std::size_t>(glb.json["textures"][static_cast<std::size_t>(textureIndex)]["source"].Int())];
+        const Json& image = glb.json["images"][static_cast<std::size_t>(
+            glb.json["textures"][static_cast<std::size_t>(textureIndex)]["source"].Int())];
         EXPECT_EQ(image["mimeType"].text, "image/png");
         const Json& view = glb.json["bufferViews"][static_cast<std::size_t>(image["bufferView"].Int())];
         const std::vector<uint8_t> png(glb.bin.begin() + view["byteOffset"].Int(),

@@ -68,7 +68,10 @@ private:
                 if (s[at++] != ':') throw std::runtime_error("expected :");
                 value.members[key] = ParseValue(s, at);
                 SkipSpace(s, at);
-                if (s[at] == ',') { ++at; continue; }
+                if (s[at] == ',') {
+                    ++at;
+                    continue;
+                }
                 if (s[at++] != '}') throw std::runtime_error("expected }");
                 return value;
             }
@@ -81,7 +84,10 @@ private:
             for (;;) {
                 value.items.push_back(ParseValue(s, at));
                 SkipSpace(s, at);
-                if (s[at] == ',') { ++at; continue; }
+                if (s[at] == ',') {
+                    ++at;
+                    continue;
+                }
                 if (s[at++] != ']') throw std::runtime_error("expected ]");
                 return value;
             }

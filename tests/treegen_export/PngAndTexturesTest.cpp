@@ -26,7 +26,8 @@ const uint8_t* Row(const RgbaImage& image, int y) { return image.pixels.data() +
 TEST(PngEncoder, RoundTripsRgbAndRgbaInEitherRowOrder) {
     for (bool alpha : {false, true}) {
         for (PngRowOrder order : {PngRowOrder::AsStored, PngRowOrder::Flipped}) {
-            SCOPED_TRACE(std::string(alpha ? "RGBA " : "RGB ") + (order == PngRowOrder::Flipped ? "flipped" : "as stored"));
+            SCOPED_TRACE(std::string(alpha ? "RGBA " : "RGB ") +
+                         (order == PngRowOrder::Flipped ? "flipped" : "as stored"));
             const RgbaImage image = Gradient(13, 6, alpha);  // odd width: no row padding assumed
             std::vector<uint8_t> png, again;
             ASSERT_TRUE(EncodePng(image, order, png));
@@ -68,9 +69,9 @@ TEST(SpeciesTextures, EveryPresetHasTheDemoBitmapsBuiltIn) {
         const char* bark;
         const char* leaf;
     };
-    for (const Case& c : {Case{TreePreset::Oak, "BarkOak", "LeafOak"}, Case{TreePreset::Birch, "BarkBirch", "LeafBirch"},
-                          Case{TreePreset::Beech, "BarkBeech", "LeafBeech"},
-                          Case{TreePreset::Spruce, "BarkSpruce", "LeafSpruce"}}) {
+    for (const Case& c :
+         {Case{TreePreset::Oak, "BarkOak", "LeafOak"}, Case{TreePreset::Birch, "BarkBirch", "LeafBirch"},
+          Case{TreePreset::Beech, "BarkBeech", "LeafBeech"}, Case{TreePreset::Spruce, "BarkSpruce", "LeafSpruce"}}) {
         SCOPED_TRACE(c.bark);
         TreeTextures textures;
         std::string error;
@@ -92,7 +93,8 @@ TEST(SpeciesTextures, EveryPresetHasTheDemoBitmapsBuiltIn) {
         }
         // The leaf texture cuts out: some texels at most 0.5, some above.
         int cut = 0, kept = 0;
-        for (std::size_t i = 3; i < textures.leaf.pixels.size(); i += 4) (textures.leaf.pixels[i] <= 127 ? cut : kept)++;
+        for (std::size_t i = 3; i < textures.leaf.pixels.size(); i += 4)
+            (textures.leaf.pixels[i] <= 127 ? cut : kept)++;
         EXPECT_GT(cut, 0);
         EXPECT_GT(kept, 0);
     }

@@ -119,7 +119,7 @@ TEST(TreegenExportCli, BadExportArgumentsExitWithTwoAndSayWhy) {
 TEST(TreegenExportCli, PngWithoutAnEglLibraryFailsClearlyAfterTheSummary) {
     fs::remove("unrendered.png");
     const ToolRun run = RunTool(ARBOLITH_TREEGEN, "--preset oak --growth-time 3 --png unrendered.png",
-                                          "ARBOLITH_EGL_LIBRARY=/nonexistent/libEGL.so.1");
+                                "ARBOLITH_EGL_LIBRARY=/nonexistent/libEGL.so.1");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("\"digest\""), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("arbolith-treegen: cannot render unrendered.png: cannot load the EGL library "
@@ -129,7 +129,7 @@ TEST(TreegenExportCli, PngWithoutAnEglLibraryFailsClearlyAfterTheSummary) {
     EXPECT_FALSE(fs::exists("unrendered.png"));
     // Without --png the tool never looks for EGL.
     EXPECT_EQ(RunTool(ARBOLITH_TREEGEN, "--preset oak --growth-time 3 --glb plain.glb",
-                             "ARBOLITH_EGL_LIBRARY=/nonexistent/libEGL.so.1")
+                      "ARBOLITH_EGL_LIBRARY=/nonexistent/libEGL.so.1")
                   .status,
               0);
 }

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 const std::uint32_t kRoundConstants[64] = {
     0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
     0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
@@ -17,8 +16,7 @@ const std::uint32_t kRoundConstants[64] = {
 
 std::uint32_t RotateRight(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
-std::uint32_t ReadBigEndian32(const std::uint8_t* p)
-{
+std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
     return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
            (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
 }
@@ -28,43 +26,34 @@ Sha256::Sha256()
     : state{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19},
       buffer{},
       buffered(0),
-      totalBytes(0)
-{
-}
+      totalBytes(0) {}
 
-void Sha256::Update(const void* data, std::size_t size)
-{
+void Sha256::Update(const void* data, std::size_t size) {
     const std::uint8_t* bytes = static_cast<const std::uint8_t*>(data);
     totalBytes += size;
-    while (size > 0)
-    {
+    while (size > 0) {
         const std::size_t take = size < 64 - buffered ? size : 64 - buffered;
         std::memcpy(buffer + buffered, bytes, take);
         buffered += take;
         bytes += take;
         size -= take;
-        if (buffered == 64)
-        {
+        if (buffered == 64) {
             ProcessBlock(buffer);
             buffered = 0;
         }
     }
 }
 
-void Sha256::Finish(std::uint8_t (&digest)[kDigestSize])
-{
+void Sha256::Finish(std::uint8_t (&digest)[kDigestSize]) {
     const std::uint64_t bitLength = totalBytes * 8;
     const std::uint8_t marker = 0x80;
     Update(&marker, 1);
     const std::uint8_t zero = 0;
-    while (buffered != 56)
-        Update(&zero, 1);
+    while (buffered != 56) Update(&zero, 1);
     std::uint8_t lengthBytes[8];
-    for (int i = 0; i < 8; ++i)
-        lengthBytes[i] = static_cast<std::uint8_t>(bitLength >> (56 - 8 * i));
+    for (int i = 0; i < 8; ++i) lengthBytes[i] = static_cast<std::uint8_t>(bitLength >> (56 - 8 * i));
     Update(lengthBytes, 8);
-    for (int i = 0; i < 8; ++i)
-    {
+    for (int i = 0; i < 8; ++i) {
         digest[4 * i] = static_cast<std::uint8_t>(state[i] >> 24);
         digest[4 * i + 1] = static_cast<std::uint8_t>(state[i] >> 16);
         digest[4 * i + 2] = static_cast<std::uint8_t>(state[i] >> 8);
@@ -72,27 +61,22 @@ void Sha256::Finish(std::uint8_t (&digest)[kDigestSize])
     }
 }
 
-std::string Sha256::FinishHex()
-{
+std::string Sha256::FinishHex() {
     std::uint8_t digest[kDigestSize];
     Finish(digest);
     static const char kHex[] = "0123456789abcdef";
     std::string text;
-    for (std::uint8_t byte : digest)
-    {
+    for (std::uint8_t byte : digest) {
         text += kHex[byte >> 4];
         text += kHex[byte & 15];
     }
     return text;
 }
 
-void Sha256::ProcessBlock(const std::uint8_t* block)
-{
+void Sha256::ProcessBlock(const std::uint8_t* block) {
     std::uint32_t w[64];
-    for (int i = 0; i < 16; ++i)
-        w[i] = ReadBigEndian32(block + 4 * i);
-    for (int i = 16; i < 64; ++i)
-    {
+    for (int i = 0; i < 16; ++i) w[i] = ReadBigEndian32(block + 4 * i);
+    for (int i = 16; i < 64; ++i) {
         const std::uint32_t s0 = RotateRight(w[i - 15], 7) ^ RotateRight(w[i - 15], 18) ^ (w[i - 15] >> 3);
         const std::uint32_t s1 = RotateRight(w[i - 2], 17) ^ RotateRight(w[i - 2], 19) ^ (w[i - 2] >> 10);
         w[i] = w[i - 16] + s0 + w[i - 7] + s1;
@@ -100,8 +84,7 @@ void Sha256::ProcessBlock(const std::uint8_t* block)
 
     std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     std::uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
-    for (int i = 0; i < 64; ++i)
-    {
+    for (int i = 0; i < 64; ++i) {
         const std::uint32_t s1 = RotateRight(e, 6) ^ RotateRight(e, 11) ^ RotateRight(e, 25);
         const std::uint32_t choose = (e & f) ^ (~e & g);
         const std::uint32_t t1 = h + s1 + choose + kRoundConstants[i] + w[i];

@@ -5,8 +5,7 @@
 #include <string>
 
 // SHA-256 (FIPS 180-4), fed incrementally.
-class Sha256
-{
+class Sha256 {
 public:
     static constexpr std::size_t kDigestSize = 32;
 

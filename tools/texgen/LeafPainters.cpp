@@ -19,8 +19,10 @@ float Coverage(const Outline& inside, int px, int py, int size) {
     int hits = 0;
     for (int sy = 0; sy < kSubSamples; ++sy) {
         for (int sx = 0; sx < kSubSamples; ++sx) {
-            const float x = (static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSubSamples) / static_cast<float>(size);
-            const float y = (static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSubSamples) / static_cast<float>(size);
+            const float x =
+                (static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSubSamples) / static_cast<float>(size);
+            const float y =
+                (static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSubSamples) / static_cast<float>(size);
             if (inside(x, y)) ++hits;
         }
     }

@@ -77,8 +77,8 @@ public:
     // its index; the caller fills the bytes at `data`.
     int ReserveView(std::size_t size, int target, uint8_t*& data, int stride = 0) {
         while (bin.size() % 4 != 0) bin.push_back(0);
-        std::string view = "{\"buffer\":0,\"byteOffset\":" + std::to_string(bin.size()) +
-                           ",\"byteLength\":" + std::to_string(size);
+        std::string view =
+            "{\"buffer\":0,\"byteOffset\":" + std::to_string(bin.size()) + ",\"byteLength\":" + std::to_string(size);
         if (stride != 0) view += ",\"byteStride\":" + std::to_string(stride);
         if (target != 0) view += ",\"target\":" + std::to_string(target);
         views.push_back(view + "}");
@@ -98,9 +98,8 @@ public:
                     int byteOffset = 0) {
         accessors.push_back("{\"bufferView\":" + std::to_string(view) +
                             (byteOffset != 0 ? ",\"byteOffset\":" + std::to_string(byteOffset) : std::string()) +
-                            ",\"componentType\":" +
-                            std::to_string(componentType) + ",\"count\":" + std::to_string(count) + ",\"type\":\"" +
-                            type + "\"" + bounds + "}");
+                            ",\"componentType\":" + std::to_string(componentType) +
+                            ",\"count\":" + std::to_string(count) + ",\"type\":\"" + type + "\"" + bounds + "}");
         return static_cast<int>(accessors.size()) - 1;
     }
 
@@ -143,8 +142,7 @@ public:
         std::string attributes = "\"POSITION\":" + std::to_string(AddAccessor(view, kFloat, count, "VEC3", bounds)) +
                                  ",\"NORMAL\":" + std::to_string(AddAccessor(view, kFloat, count, "VEC3", "", 12)) +
                                  ",\"TEXCOORD_0\":" + std::to_string(AddAccessor(view, kFloat, count, "VEC2", "", 24));
-        if (withShade)
-            attributes += ",\"COLOR_0\":" + std::to_string(AddAccessor(view, kFloat, count, "VEC3", "", 32));
+        if (withShade) attributes += ",\"COLOR_0\":" + std::to_string(AddAccessor(view, kFloat, count, "VEC3", "", 32));
         return attributes;
     }
 
@@ -230,11 +228,11 @@ bool BuildTreeGlb(const TreeMeshData& mesh, const TreeTextures& textures, const 
         "\"metallicFactor\":0,\"roughnessFactor\":1},\"alphaMode\":\"MASK\",\"alphaCutoff\":0.5,"
         "\"doubleSided\":true}]";
     json += ",\"textures\":[{\"sampler\":0,\"source\":0},{\"sampler\":0,\"source\":1}]";
-    json += ",\"samplers\":[{\"magFilter\":" + std::to_string(kLinear) + ",\"minFilter\":" +
-            std::to_string(kLinearMipmapNearest) + ",\"wrapS\":" + std::to_string(kRepeat) +
+    json += ",\"samplers\":[{\"magFilter\":" + std::to_string(kLinear) +
+            ",\"minFilter\":" + std::to_string(kLinearMipmapNearest) + ",\"wrapS\":" + std::to_string(kRepeat) +
             ",\"wrapT\":" + std::to_string(kRepeat) + "}]";
-    json += ",\"images\":[{\"name\":" + Quoted(textures.barkName) + ",\"bufferView\":" +
-            std::to_string(barkImageView) + ",\"mimeType\":\"image/png\"},{\"name\":" + Quoted(textures.leafName) +
+    json += ",\"images\":[{\"name\":" + Quoted(textures.barkName) + ",\"bufferView\":" + std::to_string(barkImageView) +
+            ",\"mimeType\":\"image/png\"},{\"name\":" + Quoted(textures.leafName) +
             ",\"bufferView\":" + std::to_string(leafImageView) + ",\"mimeType\":\"image/png\"}]";
     if (!builder.accessors.empty()) json += ",\"accessors\":[" + Join(builder.accessors) + "]";
     json += ",\"bufferViews\":[" + Join(builder.views) + "]";

@@ -1,7 +1,7 @@
 #include "tools/treegen/HeadlessRender.h"
 
 #if !defined(_WIN32)
-#  include <dlfcn.h>
+#include <dlfcn.h>
 #endif
 
 #include <GL/glcorearb.h>
@@ -153,18 +153,30 @@ bool OpenEgl(Egl& egl, int width, int height, std::string& error) {
         error = "the EGL library offers no desktop OpenGL";
         return false;
     }
-    const EGLint configAttributes[] = {kEglRedSize,   8, kEglGreenSize,      8,
-                                       kEglBlueSize,  8, kEglAlphaSize,      8,
-                                       kEglDepthSize, 24, kEglRenderableType, kEglOpenGlBit,
-                                       kEglSurfaceType, kEglPbufferBit, kEglNone};
+    const EGLint configAttributes[] = {kEglRedSize,
+                                       8,
+                                       kEglGreenSize,
+                                       8,
+                                       kEglBlueSize,
+                                       8,
+                                       kEglAlphaSize,
+                                       8,
+                                       kEglDepthSize,
+                                       24,
+                                       kEglRenderableType,
+                                       kEglOpenGlBit,
+                                       kEglSurfaceType,
+                                       kEglPbufferBit,
+                                       kEglNone};
     EGLConfig config = nullptr;
     EGLint configCount = 0;
     if (!egl.chooseConfig(egl.display, configAttributes, &config, 1, &configCount) || configCount < 1) {
         error = "no EGL configuration with 8-bit RGBA and OpenGL (" + EglErrorText(egl) + ")";
         return false;
     }
-    const EGLint contextAttributes[] = {kEglContextMajorVersion,      3, kEglContextMinorVersion, 3,
-                                        kEglContextOpenGlProfileMask, kEglContextOpenGlCoreProfileBit, kEglNone};
+    const EGLint contextAttributes[] = {
+        kEglContextMajorVersion,         3,       kEglContextMinorVersion, 3, kEglContextOpenGlProfileMask,
+        kEglContextOpenGlCoreProfileBit, kEglNone};
     egl.context = egl.createContext(egl.display, config, nullptr, contextAttributes);
     if (egl.context == nullptr) {
         error = "no OpenGL 3.3 core context (" + EglErrorText(egl) + ")";
@@ -454,13 +466,19 @@ RenderCamera FrameTree(const TreeMeshData& mesh, RenderView view, float aspect) 
     RenderCamera camera;
     Vec3 upHint(0.0f, 1.0f, 0.0f);
     switch (view) {
-        case RenderView::Front: camera.forward = Vec3(0.0f, 0.0f, -1.0f); break;
-        case RenderView::Side: camera.forward = Vec3(-1.0f, 0.0f, 0.0f); break;
+        case RenderView::Front:
+            camera.forward = Vec3(0.0f, 0.0f, -1.0f);
+            break;
+        case RenderView::Side:
+            camera.forward = Vec3(-1.0f, 0.0f, 0.0f);
+            break;
         case RenderView::Top:
             camera.forward = Vec3(0.0f, -1.0f, 0.0f);
             upHint = Vec3(0.0f, 0.0f, -1.0f);
             break;
-        case RenderView::Demo: camera.forward = Normalized(Vec3(0.0f, -1.0f, 1.0f)); break;
+        case RenderView::Demo:
+            camera.forward = Normalized(Vec3(0.0f, -1.0f, 1.0f));
+            break;
     }
     const Vec3 right = Normalized(Cross(camera.forward, upHint));
     camera.up = Cross(right, camera.forward);

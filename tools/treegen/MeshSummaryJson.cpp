@@ -13,8 +13,8 @@ std::string LevelRangesJson(const Tree& tree) {
     for (int i = 0; tree.levelRanges != nullptr && i < tree.levelRangeCount; ++i) {
         const LevelRange& r = tree.levelRanges[i];
         json += (i == 0 ? "\n    " : ",\n    ");
-        json += "{\"indexEnd\": " + std::to_string(r.indexEnd) + ", \"branchCount\": " +
-                std::to_string(r.branchCount) + ", \"lastLevel\": " + std::to_string(r.lastLevel) + "}";
+        json += "{\"indexEnd\": " + std::to_string(r.indexEnd) + ", \"branchCount\": " + std::to_string(r.branchCount) +
+                ", \"lastLevel\": " + std::to_string(r.lastLevel) + "}";
     }
     json += tree.levelRangeCount > 0 && tree.levelRanges != nullptr ? "\n  ]" : "]";
     return json;
@@ -24,7 +24,8 @@ std::string LevelRangesJson(const Tree& tree) {
 
 std::string MeshSummaryJsonFields(const Tree& tree) {
     const Tree::BarkTotals& totals = tree.barkTotals;
-    const bool matched = totals.builtVertices == totals.expectedVertices && totals.builtIndices == totals.expectedIndices;
+    const bool matched =
+        totals.builtVertices == totals.expectedVertices && totals.builtIndices == totals.expectedIndices;
     std::string json;
     json += Field("barkVertexCount", std::to_string(totals.builtVertices));
     json += Field("barkIndexCount", std::to_string(totals.builtIndices));

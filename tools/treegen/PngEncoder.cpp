@@ -96,7 +96,8 @@ bool EncodePng(const RgbaImage& image, PngRowOrder order, std::vector<uint8_t>& 
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    const bool written = info != nullptr && WriteRows(png, info, packed.data(), image.width, image.height, channels, &out);
+    const bool written =
+        info != nullptr && WriteRows(png, info, packed.data(), image.width, image.height, channels, &out);
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     if (!written) out.clear();
     return written;
@@ -116,7 +117,8 @@ bool DecodePng(const std::vector<uint8_t>& bytes, RgbaImage& image) {
         image.hasAlpha = hasAlpha;
         image.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
         std::vector<png_bytep> rows(height);
-        for (png_uint_32 y = 0; y < height; ++y) rows[y] = image.pixels.data() + static_cast<std::size_t>(y) * width * 4;
+        for (png_uint_32 y = 0; y < height; ++y)
+            rows[y] = image.pixels.data() + static_cast<std::size_t>(y) * width * 4;
         ok = ReadRows(png, rows.data());
     }
     png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
@@ -162,4 +164,3 @@ bool DecodeBitmap(const uint8_t* bytes, std::size_t size, RgbaImage& image) {
         std::memcpy(image.pixels.data() + 4 * i, in + pixelBytes * i, pixelBytes);
     return true;
 }
-

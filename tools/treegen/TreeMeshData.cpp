@@ -33,15 +33,17 @@ TreeMeshData CollectTreeMesh(const Tree& tree) {
     TreeMeshData mesh;
     mesh.bark = CopyVertices<BarkVertex>(tree.barkVertices);
     if (const auto* indices = dynamic_cast<const CpuIndexSink*>(tree.barkIndices))
-        mesh.barkIndices.assign(indices->indices.begin(),
-                                indices->indices.begin() + static_cast<std::ptrdiff_t>(indices->indices.size() / 3 * 3));
+        mesh.barkIndices.assign(
+            indices->indices.begin(),
+            indices->indices.begin() + static_cast<std::ptrdiff_t>(indices->indices.size() / 3 * 3));
     mesh.leaves = CopyVertices<LeafVertex>(tree.leafVertices);
     const std::size_t quads = mesh.leaves.size() / 4;
     mesh.leaves.resize(quads * 4);
     const auto* shared =
         tree.meshSinks != nullptr ? dynamic_cast<const CpuIndexSink*>(tree.meshSinks->sharedLeafIndices) : nullptr;
     if (shared != nullptr && shared->indices.size() >= quads * 6)
-        mesh.leafIndices.assign(shared->indices.begin(), shared->indices.begin() + static_cast<std::ptrdiff_t>(quads * 6));
+        mesh.leafIndices.assign(shared->indices.begin(),
+                                shared->indices.begin() + static_cast<std::ptrdiff_t>(quads * 6));
     return mesh;
 }
 

@@ -6,25 +6,20 @@
 #include "tools/common/TreeDigest.h"
 #include "tree/Tree.h"
 
-namespace
-{
+namespace {
 // Nine significant digits read back as the same float; JSON has no NaN.
-std::string JsonFloat(float value)
-{
-    if (!std::isfinite(value))
-        return "null";
+std::string JsonFloat(float value) {
+    if (!std::isfinite(value)) return "null";
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
     return text;
 }
 
-std::string Field(const char* name, const std::string& value, bool last = false)
-{
+std::string Field(const char* name, const std::string& value, bool last = false) {
     return std::string("  \"") + name + "\": " + value + (last ? "\n" : ",\n");
 }
 
-std::string Quoted(const std::string& text)
-{
+std::string Quoted(const std::string& text) {
     std::string quoted(1, '"');
     quoted += text;
     quoted += '"';
@@ -33,8 +28,7 @@ std::string Quoted(const std::string& text)
 }  // namespace
 
 std::string TreeSummaryJson(const Tree& tree, const std::string& presetName, long long shownSeed,
-                            float requestedGrowthTime, const std::string& extraFields)
-{
+                            float requestedGrowthTime, const std::string& extraFields) {
     std::string json = "{\n";
     json += Field("preset", Quoted(presetName));
     json += Field("seed", std::to_string(shownSeed));

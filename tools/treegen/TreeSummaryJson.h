@@ -9,5 +9,4 @@ class Tree;
 // same 32 bits as its negative twin). extraFields, lines of the form
 // "  \"name\": value,\n", go before the digest.
 std::string TreeSummaryJson(const Tree& tree, const std::string& presetName, long long shownSeed,
-                            float requestedGrowthTime,
-                            const std::string& extraFields = std::string());
+                            float requestedGrowthTime, const std::string& extraFields = std::string());

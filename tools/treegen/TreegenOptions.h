@@ -6,23 +6,22 @@
 #include "tree/TreePreset.h"
 
 // Command line of arbolith-treegen.
-struct TreegenOptions
-{
+struct TreegenOptions {
     bool showHelp = false;
-    std::string presetName;      // "oak", "birch", "beech", "spruce", "default" or "all"
-    bool allPresets = false;     // "all": the four species side by side (with --png only)
-    bool usePreset = false;      // false for "default": the plain defaults
+    std::string presetName;   // "oak", "birch", "beech", "spruce", "default" or "all"
+    bool allPresets = false;  // "all": the four species side by side (with --png only)
+    bool usePreset = false;   // false for "default": the plain defaults
     TreePreset preset = TreePreset::Oak;
     bool hasSeed = false;
     std::int32_t seed = 0;         // the 32 bits the random source is seeded with
     std::int64_t seedAsGiven = 0;  // the number typed, as the summary shows it
     bool hasGrowthTime = false;
     float growthTime = 0.0f;
-    std::string objPath;  // --obj: where to export the meshes; empty for none
+    std::string objPath;      // --obj: where to export the meshes; empty for none
     std::string texturesDir;  // --textures-dir: where --obj puts its PNG textures; empty: beside the OBJ
-    std::string glbPath;  // --glb: glTF binary to write; empty for none
-    std::string pngPath;  // --png: picture to render; empty for none
-    int renderWidth = 512;  // --size WxH
+    std::string glbPath;      // --glb: glTF binary to write; empty for none
+    std::string pngPath;      // --png: picture to render; empty for none
+    int renderWidth = 512;    // --size WxH
     int renderHeight = 512;
     std::string view = "front";  // --view front|side|top|demo
 };

@@ -21,57 +21,47 @@
 #define ARBOLITH_VERSION "0"
 #endif
 
-namespace
-{
+namespace {
 // The demo's ring scale for the bark mesh.
 constexpr float kRingScale = 20.0f;
 
 namespace fs = std::filesystem;
 
-int Fail(const std::string& message)
-{
+int Fail(const std::string& message) {
     std::fprintf(stderr, "arbolith-treegen: %s\n", message.c_str());
     return 1;
 }
 
 // The folder as the material library beside objPath names it: relative when
 // both lie on one file system tree, absolute otherwise.
-std::string FolderAsSeenFrom(const fs::path& folder, const fs::path& objPath)
-{
+std::string FolderAsSeenFrom(const fs::path& folder, const fs::path& objPath) {
     std::error_code error;
     const fs::path base = fs::weakly_canonical(fs::absolute(objPath, error).parent_path(), error);
     const fs::path target = fs::weakly_canonical(fs::absolute(folder, error), error);
     fs::path relative = target.lexically_relative(base);
-    if (relative.empty())
-        return target.generic_string();
-    if (relative == ".")
-        return std::string();
+    if (relative.empty()) return target.generic_string();
+    if (relative == ".") return std::string();
     return relative.generic_string() + "/";
 }
 
-int WriteObjWithTextures(const Tree& tree, const TreegenOptions& options, const TreeTextures& textures)
-{
+int WriteObjWithTextures(const Tree& tree, const TreegenOptions& options, const TreeTextures& textures) {
     const fs::path objPath(options.objPath);
     fs::path folder = options.texturesDir.empty() ? objPath.parent_path() : fs::path(options.texturesDir);
-    if (folder.empty())
-        folder = ".";
+    if (folder.empty()) folder = ".";
     const std::string prefix = FolderAsSeenFrom(folder, objPath);
     std::string message;
-    if (!WriteTreeObj(tree, options.objPath,
-                      {prefix + textures.barkName + ".png", prefix + textures.leafName + ".png"}, message))
+    if (!WriteTreeObj(tree, options.objPath, {prefix + textures.barkName + ".png", prefix + textures.leafName + ".png"},
+                      message))
         return Fail(message);
     // A folder named by --textures-dir is made when missing; the OBJ's own
     // folder must exist, as for the OBJ.
     std::error_code error;
-    if (!options.texturesDir.empty())
-        fs::create_directories(folder, error);
-    const struct
-    {
+    if (!options.texturesDir.empty()) fs::create_directories(folder, error);
+    const struct {
         const RgbaImage& image;
         const std::string& name;
     } files[] = {{textures.bark, textures.barkName}, {textures.leaf, textures.leafName}};
-    for (const auto& file : files)
-    {
+    for (const auto& file : files) {
         std::vector<uint8_t> png;
         // OBJ texture coordinates put v = 0 at the picture's bottom row.
         const std::string path = (folder / (file.name + ".png")).string();
@@ -83,43 +73,35 @@ int WriteObjWithTextures(const Tree& tree, const TreegenOptions& options, const 
 // Grows the tree and builds its bark and leaves as the demo does (the leaves
 // continue the random source where growth left it).
 // Returns the growth time asked for (the tree's own unless --growth-time).
-float GrowLikeTheDemo(const TreegenOptions& options, const TreePreset* preset, CpuMeshFactory& meshSinks, Tree& tree)
-{
+float GrowLikeTheDemo(const TreegenOptions& options, const TreePreset* preset, CpuMeshFactory& meshSinks, Tree& tree) {
     tree.meshSinks = &meshSinks;
-    if (preset != nullptr)
-        ApplyTreePreset(tree.parameters, *preset);
-    if (options.hasSeed)
-        tree.parameters.seed = options.seed;
-    if (options.hasGrowthTime)
-        tree.parameters.growthTime = options.growthTime;
+    if (preset != nullptr) ApplyTreePreset(tree.parameters, *preset);
+    if (options.hasSeed) tree.parameters.seed = options.seed;
+    if (options.hasGrowthTime) tree.parameters.growthTime = options.growthTime;
     const float requestedGrowthTime = tree.parameters.growthTime;
     tree.Generate();
-    if (tree.IsGenerated())
-        tree.TriangulateCylindrical(kRingScale);
+    if (tree.IsGenerated()) tree.TriangulateCylindrical(kRingScale);
     tree.BuildLeaves();
     return requestedGrowthTime;
 }
 
 std::string Summary(const TreegenOptions& options, const std::string& presetName, const Tree& tree,
-                    float requestedGrowthTime)
-{
+                    float requestedGrowthTime) {
     const long long shownSeed = options.hasSeed ? options.seedAsGiven : tree.parameters.seed;
     return TreeSummaryJson(tree, presetName, shownSeed, requestedGrowthTime, MeshSummaryJsonFields(tree));
 }
 
-int RenderPicture(const TreegenOptions& options, const std::vector<RenderItem>& items)
-{
+int RenderPicture(const TreegenOptions& options, const std::vector<RenderItem>& items) {
     RenderRequest request;
     request.width = options.renderWidth;
     request.height = options.renderHeight;
-    request.view = options.view == "side"  ? RenderView::Side
-                   : options.view == "top" ? RenderView::Top
+    request.view = options.view == "side"   ? RenderView::Side
+                   : options.view == "top"  ? RenderView::Top
                    : options.view == "demo" ? RenderView::Demo
                                             : RenderView::Front;
     RgbaImage picture;
     std::string error;
-    if (!RenderTrees(items, request, picture, error))
-        return Fail("cannot render " + options.pngPath + ": " + error);
+    if (!RenderTrees(items, request, picture, error)) return Fail("cannot render " + options.pngPath + ": " + error);
     std::vector<uint8_t> png;
     if (!EncodePng(picture, PngRowOrder::AsStored, png) || !WriteBytes(options.pngPath, png))
         return Fail("cannot write " + options.pngPath);
@@ -127,8 +109,7 @@ int RenderPicture(const TreegenOptions& options, const std::vector<RenderItem>& 
 }
 
 // --preset all: the four species in the demo's order, side by side.
-int RenderAllPresets(const TreegenOptions& options)
-{
+int RenderAllPresets(const TreegenOptions& options) {
     constexpr TreePreset kSpecies[] = {TreePreset::Oak, TreePreset::Birch, TreePreset::Beech, TreePreset::Spruce};
     constexpr int kCount = 4;
     CpuMeshFactory meshSinks[kCount];
@@ -137,16 +118,13 @@ int RenderAllPresets(const TreegenOptions& options)
     TreeTextures textures[kCount];
     std::vector<RenderItem> items;
     std::string json = "[\n";
-    for (int i = 0; i < kCount; ++i)
-    {
+    for (int i = 0; i < kCount; ++i) {
         const float requested = GrowLikeTheDemo(options, &kSpecies[i], meshSinks[i], trees[i]);
         std::string summary = Summary(options, GetTreePresetInfo(kSpecies[i]).name, trees[i], requested);
-        while (!summary.empty() && summary.back() == '\n')
-            summary.pop_back();
+        while (!summary.empty() && summary.back() == '\n') summary.pop_back();
         json += summary + (i + 1 < kCount ? ",\n" : "\n");
         std::string error;
-        if (!LoadTreeTextures(&kSpecies[i], textures[i], error))
-            return Fail(error);
+        if (!LoadTreeTextures(&kSpecies[i], textures[i], error)) return Fail(error);
         meshes[i] = CollectTreeMesh(trees[i]);
         items.push_back({&meshes[i], &textures[i]});
     }
@@ -155,23 +133,19 @@ int RenderAllPresets(const TreegenOptions& options)
 }
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     TreegenOptions options;
     std::string error;
-    if (!ParseTreegenOptions(argc, argv, options, error))
-    {
+    if (!ParseTreegenOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "arbolith-treegen: %s\n\n%s", error.c_str(), TreegenUsage());
         return 2;
     }
-    if (options.showHelp)
-    {
+    if (options.showHelp) {
         std::fputs(TreegenUsage(), stdout);
         return 0;
     }
 
-    if (options.allPresets)
-        return RenderAllPresets(options);
+    if (options.allPresets) return RenderAllPresets(options);
 
     CpuMeshFactory meshSinks;  // outlives the tree, which gives its meshes back to it
     Tree tree;
@@ -182,29 +156,21 @@ int main(int argc, char** argv)
         return std::fflush(stdout) == 0 ? 0 : 1;
 
     TreeTextures textures;
-    if (!LoadTreeTextures(options.usePreset ? &options.preset : nullptr, textures, error))
-        return Fail(error);
-    if (!options.objPath.empty())
-    {
+    if (!LoadTreeTextures(options.usePreset ? &options.preset : nullptr, textures, error)) return Fail(error);
+    if (!options.objPath.empty()) {
         const int status = WriteObjWithTextures(tree, options, textures);
-        if (status != 0)
-            return status;
+        if (status != 0) return status;
     }
     const TreeMeshData mesh = CollectTreeMesh(tree);
-    if (!options.glbPath.empty())
-    {
+    if (!options.glbPath.empty()) {
         GlbFile glb;
         const GlbSceneInfo info{options.presetName, "arbolith-treegen " ARBOLITH_VERSION};
-        if (!BuildTreeGlb(mesh, textures, info, glb))
-            return Fail("no PNG textures for " + options.glbPath);
-        if (!WriteGlb(options.glbPath, glb))
-            return Fail("cannot write " + options.glbPath);
+        if (!BuildTreeGlb(mesh, textures, info, glb)) return Fail("no PNG textures for " + options.glbPath);
+        if (!WriteGlb(options.glbPath, glb)) return Fail("cannot write " + options.glbPath);
     }
-    if (!options.pngPath.empty())
-    {
+    if (!options.pngPath.empty()) {
         const int status = RenderPicture(options, {{&mesh, &textures}});
-        if (status != 0)
-            return status;
+        if (status != 0) return status;
     }
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

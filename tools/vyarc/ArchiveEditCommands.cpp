@@ -20,9 +20,12 @@ namespace {
 
 unsigned short CoderBits(CoderChoice coder) {
     switch (coder) {
-        case CoderChoice::Huffman: return VyFormatHuffman;
-        case CoderChoice::Lzj: return VyFormatLZJ;
-        default: return 0;
+        case CoderChoice::Huffman:
+            return VyFormatHuffman;
+        case CoderChoice::Lzj:
+            return VyFormatLZJ;
+        default:
+            return 0;
     }
 }
 
@@ -56,7 +59,8 @@ ReformatItem PrepareReformat(ArchiveSession& session, const EntryInfo& entry, Co
     const bool wasEncrypted = (entry.flags & VyFormatEncrypted) != 0;
     const bool encrypt = options.encrypt || (wasEncrypted && !options.decrypt);
     if (encrypt)
-        item.newPassword = wasEncrypted ? item.stored.password->c_str() : context.passwords.ForWriting(entry.path).c_str();
+        item.newPassword =
+            wasEncrypted ? item.stored.password->c_str() : context.passwords.ForWriting(entry.path).c_str();
     item.format = static_cast<unsigned short>(CoderBits(options.coder) | (encrypt ? VyFormatEncrypted : 0));
     return item;
 }
@@ -71,12 +75,10 @@ CodedObject Recode(ReformatItem& item) {
     return coded;
 }
 
-
 }  // namespace
 
 int RunDelete(CommandContext& context) {
-    ArchiveSession session(context.options.operands[0], ArchiveSession::Missing::Refuse,
-                           ArchiveSession::Access::Write);
+    ArchiveSession session(context.options.operands[0], ArchiveSession::Missing::Refuse, ArchiveSession::Access::Write);
     bool complete = true;
     for (auto object = context.options.operands.begin() + 1; object != context.options.operands.end(); ++object) {
         if (session.Find(*object) == nullptr) {
@@ -99,8 +101,7 @@ int RunDelete(CommandContext& context) {
 int RunRename(CommandContext& context) {
     const std::string& oldName = context.options.operands[1];
     const std::string& newName = context.options.operands[2];
-    ArchiveSession session(context.options.operands[0], ArchiveSession::Missing::Refuse,
-                           ArchiveSession::Access::Write);
+    ArchiveSession session(context.options.operands[0], ArchiveSession::Missing::Refuse, ArchiveSession::Access::Write);
     VyArchiveDataHeader* entry = session.Find(oldName);
     if (entry == nullptr) throw CommandFailure(oldName + ": not in the archive");
     if (ToLibraryPath(newName).empty()) throw CommandFailure("the new name is empty");
@@ -158,7 +159,8 @@ int RunReformat(CommandContext& context) {
     std::size_t submitted = 0;
     session.BeginBatch();
     for (const EntryInfo& entry : files) {
-        for (; submitted < files.size() && ahead.Allows(recoder.InFlight(), files[submitted].decodedSize); ++submitted) {
+        for (; submitted < files.size() && ahead.Allows(recoder.InFlight(), files[submitted].decodedSize);
+             ++submitted) {
             ahead.Add(files[submitted].decodedSize);
             try {
                 recoder.Submit(PrepareReformat(session, files[submitted], context),
@@ -172,7 +174,8 @@ int RunReformat(CommandContext& context) {
             CodedObject coded = recoder.Take();
             const VyResult result = session.Archive().WriteStoredFile(entry.libraryPath.c_str(), &coded.object, true);
             if (result == VyResultConflict) session.CheckCommitted(result);
-            if (result != VyResultOk) throw CommandFailure(entry.path + ": could not be reformatted in " + session.Name());
+            if (result != VyResultOk)
+                throw CommandFailure(entry.path + ": could not be reformatted in " + session.Name());
         } catch (const CommandFailure& failure) {
             progress.Clear();
             ReportError(failure.what());

@@ -175,18 +175,19 @@ int RunExtract(CommandContext& context) {
         ProgressBar progress("extracting", CountObjects(entries), TotalDecoded(entries), options.quiet);
         ObjectPrefetcher reader(session, entries, context.passwords, WorkerThreads(options));
         // outcomes come back in entry order, from the writer
-        ExtractWriter writer(target, options.force, verifiedDirectories, WorkerThreads(options) > 1,
-                             [&] { return FileNamesApart(entries); },
-                             [&](const EntryInfo& entry, std::exception_ptr failure) {
-                                 try {
-                                     if (failure) std::rethrow_exception(failure);
-                                 } catch (const CommandFailure& reported) {
-                                     progress.Clear();
-                                     ReportError(reported.what());
-                                     complete = false;
-                                 }
-                                 progress.Advance(entry.directory ? 0 : 1, entry.directory ? 0 : entry.decodedSize);
-                             });
+        ExtractWriter writer(
+            target, options.force, verifiedDirectories, WorkerThreads(options) > 1,
+            [&] { return FileNamesApart(entries); },
+            [&](const EntryInfo& entry, std::exception_ptr failure) {
+                try {
+                    if (failure) std::rethrow_exception(failure);
+                } catch (const CommandFailure& reported) {
+                    progress.Clear();
+                    ReportError(reported.what());
+                    complete = false;
+                }
+                progress.Advance(entry.directory ? 0 : 1, entry.directory ? 0 : entry.decodedSize);
+            });
         for (const EntryInfo& entry : entries) {
             try {
                 std::optional<FileToWrite> file = PrepareOne(reader, entry, finish);
@@ -263,10 +264,11 @@ int RunTest(CommandContext& context) {
         std::printf("%llu of %llu objects in %s are damaged or unreadable.\n", static_cast<unsigned long long>(damaged),
                     static_cast<unsigned long long>(files), ShownName(session.Name()).c_str());
     if (locked != 0)
-        std::printf("%llu of %llu objects in %s are encrypted and were not checked: a password is needed "
-                    "(--password-file FILE or VYARC_PASSWORD).\n",
-                    static_cast<unsigned long long>(locked), static_cast<unsigned long long>(files),
-                    ShownName(session.Name()).c_str());
+        std::printf(
+            "%llu of %llu objects in %s are encrypted and were not checked: a password is needed "
+            "(--password-file FILE or VYARC_PASSWORD).\n",
+            static_cast<unsigned long long>(locked), static_cast<unsigned long long>(files),
+            ShownName(session.Name()).c_str());
     return ExitFailure;
 }
 

@@ -235,7 +235,9 @@ std::vector<EntryInfo> ArchiveSession::Entries() {
         if (list[i].directory) listed += '/';
     }
     starts[list.size()] = listed.size();
-    auto listedPath = [&](std::size_t i) { return std::string_view(listed).substr(starts[i], starts[i + 1] - starts[i]); };
+    auto listedPath = [&](std::size_t i) {
+        return std::string_view(listed).substr(starts[i], starts[i + 1] - starts[i]);
+    };
     std::vector<std::size_t> order(list.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {

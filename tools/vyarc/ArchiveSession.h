@@ -20,7 +20,7 @@ struct EntryInfo {
     std::uint32_t storedSize = 0;
     std::uint32_t decodedSize = 0;
     VyFileDate writeTime{};
-    std::uint16_t mode = 0;   // Unix type and permission bits, 0 when none were recorded
+    std::uint16_t mode = 0;  // Unix type and permission bits, 0 when none were recorded
 };
 
 class ArchiveSession {

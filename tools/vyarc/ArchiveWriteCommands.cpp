@@ -31,9 +31,14 @@ constexpr std::uint64_t kMaxArchiveBytes = 0xFFFFFFFFull;
 unsigned short StoreFormat(const Options& options) {
     unsigned short format = 0;
     switch (options.coder) {
-        case CoderChoice::Plain: break;
-        case CoderChoice::Huffman: format = VyFormatHuffman; break;
-        default: format = VyFormatLZJ; break;
+        case CoderChoice::Plain:
+            break;
+        case CoderChoice::Huffman:
+            format = VyFormatHuffman;
+            break;
+        default:
+            format = VyFormatLZJ;
+            break;
     }
     if (options.encrypt) format |= VyFormatEncrypted;
     return format;
@@ -80,7 +85,8 @@ CodedObject CodeFile(const InputItem& item, unsigned short format, const char* p
     CodedObject coded;
     if (item.directory) return coded;
     // a link is stored as its target text
-    Bytes data = item.link ? Bytes(item.linkTarget.begin(), item.linkTarget.end()) : ReadKnownFile(item.source, item.size);
+    Bytes data =
+        item.link ? Bytes(item.linkTarget.begin(), item.linkTarget.end()) : ReadKnownFile(item.source, item.size);
     // The library refuses a null buffer even for an empty object.
     static const unsigned char emptyContent = 0;
     const void* content = data.empty() ? &emptyContent : data.data();

@@ -28,29 +28,41 @@ using LibraryBlock = std::unique_ptr<unsigned char, LibraryBlockDeleter>;
 
 const char* CoderName(CoderChoice coder) {
     switch (coder) {
-        case CoderChoice::Huffman: return "huffman";
-        case CoderChoice::Lzj: return "lzj";
-        case CoderChoice::Arith: return "arith";
-        default: return "plain";
+        case CoderChoice::Huffman:
+            return "huffman";
+        case CoderChoice::Lzj:
+            return "lzj";
+        case CoderChoice::Arith:
+            return "arith";
+        default:
+            return "plain";
     }
 }
 
 unsigned char* Compress(CoderChoice coder, unsigned char* data, std::uint32_t* length) {
     switch (coder) {
-        case CoderChoice::Huffman: return VyHuffmanCompress(data, length);
-        case CoderChoice::Lzj: return VyLZJCompress(data, length);
-        case CoderChoice::Arith: return VyArithCompress(nullptr, data, length);
-        default: return data;
+        case CoderChoice::Huffman:
+            return VyHuffmanCompress(data, length);
+        case CoderChoice::Lzj:
+            return VyLZJCompress(data, length);
+        case CoderChoice::Arith:
+            return VyArithCompress(nullptr, data, length);
+        default:
+            return data;
     }
 }
 
 unsigned char* Decompress(CoderChoice coder, const unsigned char* block, std::uint32_t blockLength,
                           std::uint32_t decodedLength) {
     switch (coder) {
-        case CoderChoice::Huffman: return VyHuffmanDecompress(block, blockLength, decodedLength);
-        case CoderChoice::Lzj: return VyLZJDecompress(block, blockLength, decodedLength);
-        case CoderChoice::Arith: return VyArithDecompress(nullptr, block, blockLength, decodedLength);
-        default: return nullptr;
+        case CoderChoice::Huffman:
+            return VyHuffmanDecompress(block, blockLength, decodedLength);
+        case CoderChoice::Lzj:
+            return VyLZJDecompress(block, blockLength, decodedLength);
+        case CoderChoice::Arith:
+            return VyArithDecompress(nullptr, block, blockLength, decodedLength);
+        default:
+            return nullptr;
     }
 }
 
@@ -89,11 +101,11 @@ int RunDecode(CommandContext& context) {
         return ExitOk;
     }
     if (block.empty()) throw CommandFailure(NameOf(input) + ": empty, not a coded block");
-    LibraryBlock decoded(Decompress(options.coder, block.data(), static_cast<std::uint32_t>(block.size()),
-                                    decodedLength));
+    LibraryBlock decoded(
+        Decompress(options.coder, block.data(), static_cast<std::uint32_t>(block.size()), decodedLength));
     if (!decoded)
-        throw CommandFailure(NameOf(input) + ": not a valid " + CoderName(options.coder) +
-                             " block for " + std::to_string(decodedLength) + " bytes");
+        throw CommandFailure(NameOf(input) + ": not a valid " + CoderName(options.coder) + " block for " +
+                             std::to_string(decodedLength) + " bytes");
     WriteWholeFile(output, decoded.get(), decodedLength, options.force);
     return ExitOk;
 }

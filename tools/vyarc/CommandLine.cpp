@@ -14,8 +14,25 @@ namespace {
 // Every option the tool knows. `value` options take the next argument (or
 // the text after '=').
 enum class OptionId {
-    Help, Version, Force, Quiet, Log, Long, Plain, Huffman, Lzj, Arith,
-    Encrypt, Decrypt, PasswordFile, As, Directory, Size, Dereference, PreserveSetid, AllowOutsideLinks,
+    Help,
+    Version,
+    Force,
+    Quiet,
+    Log,
+    Long,
+    Plain,
+    Huffman,
+    Lzj,
+    Arith,
+    Encrypt,
+    Decrypt,
+    PasswordFile,
+    As,
+    Directory,
+    Size,
+    Dereference,
+    PreserveSetid,
+    AllowOutsideLinks,
     Threads,
 };
 
@@ -61,11 +78,16 @@ struct CommandSpec {
 using O = OptionId;
 const std::vector<CommandSpec>& CommandTable() {
     static const std::vector<CommandSpec> table = {
-        {"create", {O::Force, O::Plain, O::Huffman, O::Lzj, O::Encrypt, O::PasswordFile, O::Dereference, O::Threads},
-         2, -1},
+        {"create",
+         {O::Force, O::Plain, O::Huffman, O::Lzj, O::Encrypt, O::PasswordFile, O::Dereference, O::Threads},
+         2,
+         -1},
         {"add", {O::Plain, O::Huffman, O::Lzj, O::Encrypt, O::PasswordFile, O::As, O::Dereference, O::Threads}, 2, -1},
         {"list", {O::Long}, 1, 1},
-        {"extract", {O::Directory, O::Force, O::PasswordFile, O::PreserveSetid, O::AllowOutsideLinks, O::Threads}, 1, -1},
+        {"extract",
+         {O::Directory, O::Force, O::PasswordFile, O::PreserveSetid, O::AllowOutsideLinks, O::Threads},
+         1,
+         -1},
         {"cat", {O::PasswordFile}, 2, 2},
         {"delete", {}, 2, -1},
         {"rename", {}, 3, 3},
@@ -87,9 +109,7 @@ const CommandSpec* FindCommand(const std::string& name) {
     return nullptr;
 }
 
-bool IsUniversal(OptionId id) {
-    return id == O::Help || id == O::Quiet || id == O::Log || id == O::Version;
-}
+bool IsUniversal(OptionId id) { return id == O::Help || id == O::Quiet || id == O::Log || id == O::Version; }
 
 const OptionSpec* FindLongOption(const std::string& name) {
     for (const OptionSpec& spec : kOptions)
@@ -129,33 +149,72 @@ void SetCoder(Options& options, CoderChoice coder) {
 
 void Apply(Options& options, const OptionSpec& spec, const std::string& value) {
     switch (spec.id) {
-        case O::Help: options.help = true; break;
-        case O::Version: options.version = true; break;
-        case O::Force: options.force = true; break;
-        case O::Quiet: options.quiet = true; break;
-        case O::Log: options.log = true; break;
-        case O::Long: options.longListing = true; break;
-        case O::Plain: SetCoder(options, CoderChoice::Plain); break;
-        case O::Huffman: SetCoder(options, CoderChoice::Huffman); break;
-        case O::Lzj: SetCoder(options, CoderChoice::Lzj); break;
-        case O::Arith: SetCoder(options, CoderChoice::Arith); break;
-        case O::Encrypt: options.encrypt = true; break;
-        case O::Decrypt: options.decrypt = true; break;
-        case O::PasswordFile: options.passwordFile = value; break;
-        case O::As: options.storeAs = value; break;
-        case O::Directory: options.directory = value; break;
-        case O::Size: options.size = ParseSize(value); break;
-        case O::Dereference: options.dereference = true; break;
-        case O::PreserveSetid: options.preserveSetid = true; break;
-        case O::AllowOutsideLinks: options.allowOutsideLinks = true; break;
-        case O::Threads: options.threads = ParseThreads(value); break;
+        case O::Help:
+            options.help = true;
+            break;
+        case O::Version:
+            options.version = true;
+            break;
+        case O::Force:
+            options.force = true;
+            break;
+        case O::Quiet:
+            options.quiet = true;
+            break;
+        case O::Log:
+            options.log = true;
+            break;
+        case O::Long:
+            options.longListing = true;
+            break;
+        case O::Plain:
+            SetCoder(options, CoderChoice::Plain);
+            break;
+        case O::Huffman:
+            SetCoder(options, CoderChoice::Huffman);
+            break;
+        case O::Lzj:
+            SetCoder(options, CoderChoice::Lzj);
+            break;
+        case O::Arith:
+            SetCoder(options, CoderChoice::Arith);
+            break;
+        case O::Encrypt:
+            options.encrypt = true;
+            break;
+        case O::Decrypt:
+            options.decrypt = true;
+            break;
+        case O::PasswordFile:
+            options.passwordFile = value;
+            break;
+        case O::As:
+            options.storeAs = value;
+            break;
+        case O::Directory:
+            options.directory = value;
+            break;
+        case O::Size:
+            options.size = ParseSize(value);
+            break;
+        case O::Dereference:
+            options.dereference = true;
+            break;
+        case O::PreserveSetid:
+            options.preserveSetid = true;
+            break;
+        case O::AllowOutsideLinks:
+            options.allowOutsideLinks = true;
+            break;
+        case O::Threads:
+            options.threads = ParseThreads(value);
+            break;
     }
 }
 
 void CheckAllowed(const CommandSpec* command, const OptionSpec& spec, const std::string& spelled) {
     if (IsUniversal(spec.id)) return;
-    if (command == nullptr)
-        throw UsageError("option '" + spelled + "' needs a command before it");
+    if (command == nullptr) throw UsageError("option '" + spelled + "' needs a command before it");
     if (std::find(command->options.begin(), command->options.end(), spec.id) == command->options.end())
         throw UsageError("'" + std::string(command->name) + "' does not take the option '" + spelled + "'");
 }
@@ -197,8 +256,9 @@ int ParseOption(Options& options, const CommandSpec* command, int argc, char** a
         }
     }
     if (spelled == "--password")
-        throw UsageError("passwords are not taken on the command line, where others can read them; "
-                         "use --password-file FILE or VYARC_PASSWORD");
+        throw UsageError(
+            "passwords are not taken on the command line, where others can read them; "
+            "use --password-file FILE or VYARC_PASSWORD");
     if (spec == nullptr) throw UsageError("unknown option '" + spelled + "'");
     CheckAllowed(command, *spec, spelled);
     if (!spec->takesValue) {
@@ -217,26 +277,22 @@ int ParseOption(Options& options, const CommandSpec* command, int argc, char** a
 
 void CheckOperandCount(const Options& options, const CommandSpec& command) {
     int count = static_cast<int>(options.operands.size());
-    if (count < command.minOperands)
-        throw UsageError("'" + options.command + "' needs more operands");
+    if (count < command.minOperands) throw UsageError("'" + options.command + "' needs more operands");
     if (command.maxOperands >= 0 && count > command.maxOperands)
-        throw UsageError("'" + options.command + "' takes at most " +
-                         std::to_string(command.maxOperands) + " operand(s)");
+        throw UsageError("'" + options.command + "' takes at most " + std::to_string(command.maxOperands) +
+                         " operand(s)");
 }
 
 void CheckCombinations(const Options& options) {
     const std::string& c = options.command;
-    if (options.encrypt && options.decrypt)
-        throw UsageError("choose only one of --encrypt and --decrypt");
+    if (options.encrypt && options.decrypt) throw UsageError("choose only one of --encrypt and --decrypt");
     bool needsCoder = c == "encode" || c == "decode";
     if (needsCoder && (options.coder == CoderChoice::Unset || options.coder == CoderChoice::Plain))
         throw UsageError("'" + c + "' needs one of --huffman, --lzj or --arith");
     if (c == "reformat" && options.coder == CoderChoice::Unset)
         throw UsageError("'reformat' needs one of --plain, --huffman or --lzj");
-    if (c == "decode" && !options.size)
-        throw UsageError("'decode' needs --size N, the decoded length");
-    if (options.storeAs && options.operands.size() != 2)
-        throw UsageError("--as names exactly one PATH");
+    if (c == "decode" && !options.size) throw UsageError("'decode' needs --size N, the decoded length");
+    if (options.storeAs && options.operands.size() != 2) throw UsageError("--as names exactly one PATH");
 }
 
 // A password handed to a command that writes objects encrypts them, as with

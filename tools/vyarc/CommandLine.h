@@ -12,7 +12,7 @@ namespace vyarc {
 enum class CoderChoice { Unset, Plain, Huffman, Lzj, Arith };
 
 struct Options {
-    std::string command;                  // empty for "vyarc --help" and friends
+    std::string command;  // empty for "vyarc --help" and friends
     std::vector<std::string> operands;
     bool help = false;
     bool version = false;

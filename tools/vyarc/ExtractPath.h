@@ -17,9 +17,8 @@ struct ObjectPathCheck {
 };
 
 // Splits an object path at '\' and '/' and refuses names that could leave
-// the target directory (drive letters and ':' only where the system has them). Empty components and "." are refused too: the
-// library never writes them, so they only appear in damaged or crafted
-// archives.
+// the target directory (drive letters and ':' only where the system has them). Empty components and "." are refused
+// too: the library never writes them, so they only appear in damaged or crafted archives.
 ObjectPathCheck CheckObjectPath(const std::string& objectPath);
 
 // Creates the directories of `components` below `targetDirectory` one level
@@ -27,8 +26,7 @@ ObjectPathCheck CheckObjectPath(const std::string& objectPath);
 // `verified` (as '/'-joined components below the target) are known good from
 // earlier calls of the same run and are not examined again; the ones checked
 // or made here are added.
-void CreateDirectoriesBelow(const std::filesystem::path& targetDirectory,
-                            const std::vector<std::string>& components,
+void CreateDirectoriesBelow(const std::filesystem::path& targetDirectory, const std::vector<std::string>& components,
                             std::unordered_set<std::string>& verified);
 
 #if !defined(_WIN32)

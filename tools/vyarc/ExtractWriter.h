@@ -45,8 +45,8 @@ public:
     // no file's name is that of another file or of a directory above one:
     // only then may two batches be written at the same time, since the
     // outcome can then not depend on which comes first.
-    ExtractWriter(std::filesystem::path target, bool force, std::unordered_set<std::string>& verified,
-                  bool ownThread, std::function<bool()> apart, Report report);
+    ExtractWriter(std::filesystem::path target, bool force, std::unordered_set<std::string>& verified, bool ownThread,
+                  std::function<bool()> apart, Report report);
     // Stops without writing what is still queued (after a failure that ends
     // the command).
     ~ExtractWriter();
@@ -92,12 +92,12 @@ private:
     Report report_;
     std::unique_ptr<Directory> directory_;        // the writer's
     std::unique_ptr<Directory> callerDirectory_;  // the caller's, when it writes a batch itself
-    std::mutex verifiedLock_;  // verified_ while both write
+    std::mutex verifiedLock_;                     // verified_ while both write
 
     std::unique_ptr<Batch> filling_;
     std::mutex lock_;
-    std::condition_variable wake_;     // the writer: work or stop
-    std::condition_variable written_;  // the caller: a batch is done
+    std::condition_variable wake_;               // the writer: work or stop
+    std::condition_variable written_;            // the caller: a batch is done
     std::deque<std::unique_ptr<Batch>> queued_;  // handed over, in order
     std::size_t next_ = 0;                       // first of queued_ the writer has not taken
     bool stopping_ = false;

@@ -11,12 +11,12 @@
 #include <system_error>
 
 #if defined(_WIN32)
-#  include <fcntl.h>
-#  include <io.h>
+#include <fcntl.h>
+#include <io.h>
 #else
-#  include <fcntl.h>
-#  include <sys/stat.h>
-#  include <unistd.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -244,11 +244,10 @@ void WriteFileInPlace(const fs::path& path, const void* data, std::size_t size, 
 }
 
 #if !defined(_WIN32)
-void WriteFileAt(int directory, const std::string& name, const std::function<std::string()>& shown,
-                 const void* data, std::size_t size, const fs::file_time_type* modified, int permissions) {
+void WriteFileAt(int directory, const std::string& name, const std::function<std::string()>& shown, const void* data,
+                 std::size_t size, const fs::file_time_type* modified, int permissions) {
     const mode_t mode = permissions >= 0 ? static_cast<mode_t>(permissions) : 0666;
-    const int descriptor =
-        openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const int descriptor = openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (descriptor < 0 && errno == EEXIST)
         throw CommandFailure(shown() + ": already exists (use --force to replace it)");
     if (descriptor < 0) throw CommandFailure(shown() + ": cannot create (" + SystemReason(errno) + ")");

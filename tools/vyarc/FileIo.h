@@ -56,9 +56,8 @@ void WriteFileInPlace(const std::filesystem::path& path, const void* data, std::
 // WriteFileInPlace for the file `name` in the open directory `directory`,
 // with the same creation, refusals and clean-up; its name is not looked up
 // from anywhere else. `shown` gives the file's name for messages.
-void WriteFileAt(int directory, const std::string& name, const std::function<std::string()>& shown,
-                 const void* data, std::size_t size, const std::filesystem::file_time_type* modified = nullptr,
-                 int permissions = -1);
+void WriteFileAt(int directory, const std::string& name, const std::function<std::string()>& shown, const void* data,
+                 std::size_t size, const std::filesystem::file_time_type* modified = nullptr, int permissions = -1);
 #endif
 
 // Refuses an existing output before any work is done.

@@ -57,8 +57,8 @@ fs::file_time_type FileTimeFromUnix(std::int64_t seconds, std::int64_t nanosecon
 
 VyFileDate ToFileDate(fs::file_time_type time) {
     auto system = std::chrono::file_clock::to_sys(time);
-    std::time_t seconds = std::chrono::system_clock::to_time_t(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
+    std::time_t seconds =
+        std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
     std::tm local = LocalBrokenDown(seconds);
     VyFileDate date{};
     date.second = static_cast<std::uint8_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
@@ -95,8 +95,8 @@ fs::file_time_type FromFileDate(const VyFileDate& date) {
     // hour is kept, since mktime consults the time-zone files on every call.
     static VyFileDate cachedHour{};
     static std::time_t cachedStart = 0;
-    bool sameHour = cachedHour.year == date.year && cachedHour.month == date.month &&
-                    cachedHour.day == date.day && cachedHour.hour == date.hour;
+    bool sameHour = cachedHour.year == date.year && cachedHour.month == date.month && cachedHour.day == date.day &&
+                    cachedHour.hour == date.hour;
     if (!sameHour) {
         cachedStart = StartOfHour(date);
         cachedHour = date;
@@ -108,9 +108,8 @@ fs::file_time_type FromFileDate(const VyFileDate& date) {
 std::string FormatFileDate(const VyFileDate& date) {
     if (!IsValidFileDate(date)) return "-";
     char text[32];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", unsigned{date.year},
-                  unsigned{date.month}, unsigned{date.day}, unsigned{date.hour}, unsigned{date.minute},
-                  unsigned{date.second});
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", unsigned{date.year}, unsigned{date.month},
+                  unsigned{date.day}, unsigned{date.hour}, unsigned{date.minute}, unsigned{date.second});
     return text;
 }
 

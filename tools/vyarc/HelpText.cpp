@@ -55,7 +55,8 @@ Examples:
 
 const std::map<std::string, const char*>& CommandPages() {
     static const std::map<std::string, const char*> pages = {
-        {"create", R"(Usage: vyarc create ARCHIVE PATH... [--huffman|--lzj|--plain] [--encrypt] [--dereference] [--force]
+        {"create",
+         R"(Usage: vyarc create ARCHIVE PATH... [--huffman|--lzj|--plain] [--encrypt] [--dereference] [--force]
 
 Creates a new archive holding the given files and directories; directories
 are taken recursively, empty ones included. All objects are written in one
@@ -109,7 +110,8 @@ trailing '/', in name order.
 Example:
   vyarc list --long site.vya
 )"},
-        {"extract", R"(Usage: vyarc extract ARCHIVE [OBJECT...] [-C DIR] [--force] [--preserve-setid] [--allow-outside-links]
+        {"extract",
+         R"(Usage: vyarc extract ARCHIVE [OBJECT...] [-C DIR] [--force] [--preserve-setid] [--allow-outside-links]
 
 Writes objects as files below DIR (default: the current directory), creating
 directories as needed and setting each file's modification time from the
@@ -249,8 +251,7 @@ Example:
 std::string HelpText(const std::string& command) {
     auto page = CommandPages().find(command);
     if (page == CommandPages().end()) return kOverview;
-    return std::string(page->second) +
-           "\nCommon options: -q/--quiet, --log, -h/--help; see 'vyarc --help'.\n";
+    return std::string(page->second) + "\nCommon options: -q/--quiet, --log, -h/--help; see 'vyarc --help'.\n";
 }
 
 }  // namespace vyarc

@@ -151,8 +151,10 @@ std::string ObjectNameFor(const std::string& spelled) {
         component.clear();
     };
     for (char c : spelled) {
-        if (c == '/') flush();
-        else component += c;
+        if (c == '/')
+            flush();
+        else
+            component += c;
     }
     flush();
     return name;

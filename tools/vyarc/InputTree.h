@@ -25,7 +25,7 @@ struct InputTree {
     std::vector<std::string> skipped;  // messages about what was left out: the command fails
     std::vector<std::string> notices;  // special files passed over on purpose: reported only
     std::uint64_t totalBytes = 0;
-    std::uint64_t objects = 0;         // files and links, directories not counted
+    std::uint64_t objects = 0;  // files and links, directories not counted
 };
 
 // Walks the paths. Object names are the paths as given, with a leading '/'

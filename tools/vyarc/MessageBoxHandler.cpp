@@ -16,8 +16,8 @@ struct MessageBoxRecord {
 
 namespace {
 
-VyMessageBoxAnswer AnswerWithoutBlocking(const char* text, const char* caption,
-                                         VyMessageBoxButtons buttons, void* user) {
+VyMessageBoxAnswer AnswerWithoutBlocking(const char* text, const char* caption, VyMessageBoxButtons buttons,
+                                         void* user) {
     auto* record = static_cast<MessageBoxRecord*>(user);
     if (buttons == VyMessageBoxYesNo) {
         // The only question the library asks is whether to replace an

@@ -35,9 +35,7 @@ ObjectContent ReadObject(ArchiveSession& session, const EntryInfo& entry, Passwo
 }  // namespace vyarc
 
 namespace vyarc {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 StoredItem ReadStoredItem(ArchiveSession& session, const EntryInfo& entry, PasswordSource& passwords) {
     CheckObjectSize(entry.path, entry.decodedSize);

@@ -136,8 +136,8 @@ private:
     mutable std::mutex lock_;
     std::condition_variable wake_;
     std::condition_variable done_;
-    std::deque<Slot> slots_;      // in submission order; deque keeps addresses
-    std::deque<Slot*> pending_;   // waiting for a worker
+    std::deque<Slot> slots_;     // in submission order; deque keeps addresses
+    std::deque<Slot*> pending_;  // waiting for a worker
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };

@@ -43,9 +43,12 @@ void LibraryName(const std::string& path, const std::string* password, SecretStr
 
 unsigned short PackFormat(const Options& options) {
     switch (options.coder) {
-        case CoderChoice::Plain: return 0;
-        case CoderChoice::Huffman: return VyFormatHuffman;
-        default: return VyFormatLZJ;
+        case CoderChoice::Plain:
+            return 0;
+        case CoderChoice::Huffman:
+            return VyFormatHuffman;
+        default:
+            return VyFormatLZJ;
     }
 }
 

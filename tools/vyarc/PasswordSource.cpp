@@ -9,16 +9,11 @@
 
 namespace vyarc {
 
-PasswordSource::PasswordSource(std::optional<std::string> passwordFile)
-    : passwordFile_(std::move(passwordFile)) {}
+PasswordSource::PasswordSource(std::optional<std::string> passwordFile) : passwordFile_(std::move(passwordFile)) {}
 
-const std::string& PasswordSource::ForReading(const std::string& forWhat) {
-    return Obtain(forWhat, false);
-}
+const std::string& PasswordSource::ForReading(const std::string& forWhat) { return Obtain(forWhat, false); }
 
-const std::string& PasswordSource::ForWriting(const std::string& forWhat) {
-    return Obtain(forWhat, true);
-}
+const std::string& PasswordSource::ForWriting(const std::string& forWhat) { return Obtain(forWhat, true); }
 
 bool PasswordSource::Available() const {
     if (held_ || passwordFile_) return true;
@@ -68,7 +63,8 @@ const std::string& PasswordSource::Obtain(const std::string& forWhat, bool confi
         Validate(candidate.Text(), "VYARC_PASSWORD");
     } else {
         if (!ReadLineWithoutEcho("Password: ", candidate))
-            throw CommandFailure(forWhat + ": a password is needed; give --password-file FILE, set "
+            throw CommandFailure(forWhat +
+                                 ": a password is needed; give --password-file FILE, set "
                                  "VYARC_PASSWORD or run on a terminal");
         Validate(candidate.Text(), "password");
         if (confirm) {

@@ -53,8 +53,8 @@ std::string FormatProgressLine(const ProgressState& state, double elapsedSeconds
     std::snprintf(details, sizeof details, " %*llu/%llu objects  %10s/%s  %10s/s  %7s left", countWidth,
                   static_cast<unsigned long long>(state.objectsDone),
                   static_cast<unsigned long long>(state.objectsTotal), FormatBytes(state.bytesDone).c_str(),
-                  FormatBytes(state.bytesTotal).c_str(),
-                  FormatBytes(static_cast<std::uint64_t>(rate)).c_str(), left.c_str());
+                  FormatBytes(state.bytesTotal).c_str(), FormatBytes(static_cast<std::uint64_t>(rate)).c_str(),
+                  left.c_str());
 
     int barWidth = width - 3 - static_cast<int>(std::string(details).size()) - 1;
     barWidth = std::clamp(barWidth, 0, 40);
@@ -71,8 +71,7 @@ std::string FormatProgressLine(const ProgressState& state, double elapsedSeconds
     return line;
 }
 
-ProgressBar::ProgressBar(const std::string& action, std::uint64_t objectsTotal, std::uint64_t bytesTotal,
-                         bool quiet)
+ProgressBar::ProgressBar(const std::string& action, std::uint64_t objectsTotal, std::uint64_t bytesTotal, bool quiet)
     : action_(action), enabled_(!quiet && IsTerminal(stderr)) {
     state_.objectsTotal = objectsTotal;
     state_.bytesTotal = bytesTotal;

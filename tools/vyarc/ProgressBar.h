@@ -25,8 +25,7 @@ std::string FormatDuration(double seconds);
 
 class ProgressBar {
 public:
-    ProgressBar(const std::string& action, std::uint64_t objectsTotal, std::uint64_t bytesTotal,
-                bool quiet);
+    ProgressBar(const std::string& action, std::uint64_t objectsTotal, std::uint64_t bytesTotal, bool quiet);
     ~ProgressBar();
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;

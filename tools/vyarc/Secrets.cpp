@@ -3,10 +3,10 @@
 #include <cstring>
 
 #if !defined(_WIN32)
-#  include <sys/resource.h>
+#include <sys/resource.h>
 #endif
 #if defined(__linux__)
-#  include <sys/prctl.h>
+#include <sys/prctl.h>
 #endif
 
 namespace vyarc {

@@ -7,13 +7,13 @@
 #include <string>
 
 #if defined(_WIN32)
-#  include <io.h>
-#  include <windows.h>
+#include <io.h>
+#include <windows.h>
 #else
-#  include <cerrno>
-#  include <sys/ioctl.h>
-#  include <termios.h>
-#  include <unistd.h>
+#include <cerrno>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 #endif
 
 namespace vyarc {

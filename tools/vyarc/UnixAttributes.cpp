@@ -45,17 +45,26 @@ unsigned ReadUmask() {
 #endif
 }
 
-[[maybe_unused]] std::string Reason(int errorNumber) { return std::error_code(errorNumber, std::generic_category()).message(); }
+[[maybe_unused]] std::string Reason(int errorNumber) {
+    return std::error_code(errorNumber, std::generic_category()).message();
+}
 
 }  // namespace
 
 std::uint16_t ModeFromStatus(const fs::file_status& status) {
     std::uint16_t type = 0;
     switch (status.type()) {
-        case fs::file_type::regular: type = VyModeRegular; break;
-        case fs::file_type::directory: type = VyModeDirectory; break;
-        case fs::file_type::symlink: type = VyModeSymlink; break;
-        default: return 0;
+        case fs::file_type::regular:
+            type = VyModeRegular;
+            break;
+        case fs::file_type::directory:
+            type = VyModeDirectory;
+            break;
+        case fs::file_type::symlink:
+            type = VyModeSymlink;
+            break;
+        default:
+            return 0;
     }
     const auto permissions = static_cast<unsigned>(status.permissions() & fs::perms::mask);
     return static_cast<std::uint16_t>(type | (permissions & VyModePermissionMask));
@@ -63,11 +72,16 @@ std::uint16_t ModeFromStatus(const fs::file_status& status) {
 
 std::string SpecialFileKind(const fs::file_status& status) {
     switch (status.type()) {
-        case fs::file_type::fifo: return "FIFO";
-        case fs::file_type::socket: return "socket";
-        case fs::file_type::block: return "block device";
-        case fs::file_type::character: return "character device";
-        default: return "special file";
+        case fs::file_type::fifo:
+            return "FIFO";
+        case fs::file_type::socket:
+            return "socket";
+        case fs::file_type::block:
+            return "block device";
+        case fs::file_type::character:
+            return "character device";
+        default:
+            return "special file";
     }
 }
 
@@ -88,10 +102,17 @@ std::string ModeText(std::uint16_t mode) {
     if (mode == 0) return "-";
     std::string text = "?---------";
     switch (mode & VyModeTypeMask) {
-        case VyModeRegular: text[0] = '-'; break;
-        case VyModeDirectory: text[0] = 'd'; break;
-        case VyModeSymlink: text[0] = 'l'; break;
-        default: break;
+        case VyModeRegular:
+            text[0] = '-';
+            break;
+        case VyModeDirectory:
+            text[0] = 'd';
+            break;
+        case VyModeSymlink:
+            text[0] = 'l';
+            break;
+        default:
+            break;
     }
     static const char kLetters[] = "rwxrwxrwx";
     for (int bit = 0; bit < 9; ++bit)
@@ -215,7 +236,8 @@ void ExtractionFinish::CreateLink(const Pending& link, std::unordered_set<std::s
         times[0].tv_sec = 0;
         times[0].tv_nsec = UTIME_OMIT;
         times[1].tv_sec = static_cast<time_t>(seconds.count());
-        times[1].tv_nsec = static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count());
+        times[1].tv_nsec =
+            static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count());
         utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);  // the time is not worth failing for
     }
 #endif
@@ -257,7 +279,9 @@ bool ExtractionFinish::Finish(std::unordered_set<std::string>& verifiedDirectori
         const bool set = descriptor >= 0 && fchmod(descriptor, static_cast<mode_t>(permissions)) == 0;
         const int reason = errno;
         if (descriptor >= 0) close(descriptor);
-        if (!set) attempt([&] { throw CommandFailure(path.string() + ": cannot set its permissions (" + Reason(reason) + ")"); });
+        if (!set)
+            attempt(
+                [&] { throw CommandFailure(path.string() + ": cannot set its permissions (" + Reason(reason) + ")"); });
 #endif
     }
     return complete;

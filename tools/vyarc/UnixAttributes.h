@@ -28,8 +28,7 @@ std::string ModeText(std::uint16_t mode);
 
 // Stores `mode` with the object at `libraryPath` (after its write; kept in
 // memory until the batch ends). Throws CommandFailure naming `shown`.
-void RecordAttributes(VyArchive& archive, const std::string& libraryPath, std::uint16_t mode,
-                      const std::string& shown);
+void RecordAttributes(VyArchive& archive, const std::string& libraryPath, std::uint16_t mode, const std::string& shown);
 
 // The part of extraction that waits until all files are written.
 class ExtractionFinish {

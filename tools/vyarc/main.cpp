@@ -25,10 +25,10 @@ using CommandFunction = int (*)(CommandContext&);
 
 const std::map<std::string, CommandFunction>& Dispatch() {
     static const std::map<std::string, CommandFunction> table = {
-        {"create", RunCreate}, {"add", RunAdd},         {"list", RunList},       {"extract", RunExtract},
-        {"cat", RunCat},       {"delete", RunDelete},   {"rename", RunRename},   {"reformat", RunReformat},
-        {"test", RunTest},     {"pack", RunPack},       {"unpack", RunUnpack},   {"encode", RunEncode},
-        {"decode", RunDecode}, {"crypt", RunCrypt},     {"hash", RunHash},
+        {"create", RunCreate}, {"add", RunAdd},       {"list", RunList},     {"extract", RunExtract},
+        {"cat", RunCat},       {"delete", RunDelete}, {"rename", RunRename}, {"reformat", RunReformat},
+        {"test", RunTest},     {"pack", RunPack},     {"unpack", RunUnpack}, {"encode", RunEncode},
+        {"decode", RunDecode}, {"crypt", RunCrypt},   {"hash", RunHash},
     };
     return table;
 }

@@ -8,20 +8,16 @@ namespace {
 
 struct FileCloser {
     std::FILE* file;
-    ~FileCloser()
-    {
-        if (file != nullptr)
-            std::fclose(file);
+    ~FileCloser() {
+        if (file != nullptr) std::fclose(file);
     }
 };
 
-} // namespace
+}  // namespace
 
-bool WritePng(const std::string& path, const RgbImage& image)
-{
+bool WritePng(const std::string& path, const RgbImage& image) {
     FileCloser out{std::fopen(path.c_str(), "wb")};
-    if (out.file == nullptr)
-        return false;
+    if (out.file == nullptr) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
@@ -44,12 +40,10 @@ bool WritePng(const std::string& path, const RgbImage& image)
     return true;
 }
 
-bool ReadPng(const std::string& path, RgbImage& image)
-{
+bool ReadPng(const std::string& path, RgbImage& image) {
     png_image reader{};
     reader.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&reader, path.c_str()))
-        return false;
+    if (!png_image_begin_read_from_file(&reader, path.c_str())) return false;
     reader.format = PNG_FORMAT_RGB;
     image.width = static_cast<int>(reader.width);
     image.height = static_cast<int>(reader.height);

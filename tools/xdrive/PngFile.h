@@ -7,7 +7,7 @@
 struct RgbImage {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels; // width * height * 3
+    std::vector<std::uint8_t> pixels;  // width * height * 3
 };
 
 bool WritePng(const std::string& path, const RgbImage& image);

@@ -2,14 +2,11 @@
 
 #include <X11/Xutil.h>
 
-bool SendKey(Display* display, Window window, const std::string& keysymName, bool press)
-{
+bool SendKey(Display* display, Window window, const std::string& keysymName, bool press) {
     const KeySym keysym = XStringToKeysym(keysymName.c_str());
-    if (keysym == NoSymbol)
-        return false;
+    if (keysym == NoSymbol) return false;
     const KeyCode keycode = XKeysymToKeycode(display, keysym);
-    if (keycode == 0)
-        return false;
+    if (keycode == 0) return false;
     XKeyEvent event{};
     event.type = press ? KeyPress : KeyRelease;
     event.display = display;
@@ -27,8 +24,7 @@ bool SendKey(Display* display, Window window, const std::string& keysymName, boo
     return true;
 }
 
-void SendDeleteWindow(Display* display, Window window)
-{
+void SendDeleteWindow(Display* display, Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;

@@ -9,14 +9,12 @@
 namespace {
 
 // XDRIVE_SETTLE_MS overrides the wait after moving a window (default 1000).
-int SettleMilliseconds()
-{
+int SettleMilliseconds() {
     const char* text = std::getenv("XDRIVE_SETTLE_MS");
     return text != nullptr ? std::atoi(text) : 1000;
 }
 
-int ShiftOf(unsigned long mask)
-{
+int ShiftOf(unsigned long mask) {
     int shift = 0;
     while (mask != 0 && (mask & 1u) == 0) {
         mask >>= 1;
@@ -25,15 +23,13 @@ int ShiftOf(unsigned long mask)
     return shift;
 }
 
-std::uint8_t Channel(unsigned long pixel, unsigned long mask)
-{
+std::uint8_t Channel(unsigned long pixel, unsigned long mask) {
     const unsigned long value = (pixel & mask) >> ShiftOf(mask);
     const unsigned long maximum = mask >> ShiftOf(mask);
     return static_cast<std::uint8_t>(maximum == 0 ? 0 : value * 255u / maximum);
 }
 
-bool IsFullyOnScreen(Display* display, Window window, const XWindowAttributes& attributes)
-{
+bool IsFullyOnScreen(Display* display, Window window, const XWindowAttributes& attributes) {
     int rootX = 0;
     int rootY = 0;
     Window child = 0;
@@ -43,13 +39,11 @@ bool IsFullyOnScreen(Display* display, Window window, const XWindowAttributes& a
            rootY + attributes.height <= HeightOfScreen(screen);
 }
 
-} // namespace
+}  // namespace
 
-bool CaptureWindow(Display* display, Window window, RgbImage& image)
-{
+bool CaptureWindow(Display* display, Window window, RgbImage& image) {
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, window, &attributes) == 0)
-        return false;
+    if (XGetWindowAttributes(display, window, &attributes) == 0) return false;
     if (!IsFullyOnScreen(display, window, attributes)) {
         XMoveWindow(display, window, 0, 0);
         XSync(display, False);
@@ -59,8 +53,7 @@ bool CaptureWindow(Display* display, Window window, RgbImage& image)
     }
     XImage* shot = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (shot == nullptr)
-        return false;
+    if (shot == nullptr) return false;
     image.width = attributes.width;
     image.height = attributes.height;
     image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3);

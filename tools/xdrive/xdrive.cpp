@@ -26,24 +26,20 @@
 
 namespace {
 
-int Usage()
-{
+int Usage() {
     std::fprintf(stderr,
                  "usage: xdrive [--timeout MS] find|shot|keydown|keyup|key|close TITLE [ARGS]\n"
                  "       xdrive pngstat FILE.png [X Y W H]\n");
     return 2;
 }
 
-int IgnoreXError(Display*, XErrorEvent* error)
-{
+int IgnoreXError(Display*, XErrorEvent* error) {
     std::fprintf(stderr, "xdrive: X error %d (request %d)\n", error->error_code, error->request_code);
     return 0;
 }
 
-int PngStat(const std::vector<std::string>& args)
-{
-    if (args.size() != 2 && args.size() != 6)
-        return Usage();
+int PngStat(const std::vector<std::string>& args) {
+    if (args.size() != 2 && args.size() != 6) return Usage();
     RgbImage image;
     if (!ReadPng(args[1], image)) {
         std::fprintf(stderr, "xdrive: cannot read %s\n", args[1].c_str());
@@ -60,13 +56,10 @@ int PngStat(const std::vector<std::string>& args)
     double sum[3] = {0, 0, 0};
     for (int y = y0; y < y0 + h; ++y) {
         for (int x = x0; x < x0 + w; ++x) {
-            if (x < 0 || y < 0 || x >= image.width || y >= image.height)
-                continue;
+            if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
             const std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 3];
-            if (p[0] != 0 || p[1] != 0 || p[2] != 0)
-                ++nonBlack;
-            for (int c = 0; c < 3; ++c)
-                sum[c] += p[c];
+            if (p[0] != 0 || p[1] != 0 || p[2] != 0) ++nonBlack;
+            for (int c = 0; c < 3; ++c) sum[c] += p[c];
             ++count;
         }
     }
@@ -76,8 +69,7 @@ int PngStat(const std::vector<std::string>& args)
     return 0;
 }
 
-int WindowCommand(const std::vector<std::string>& args, int timeoutMs)
-{
+int WindowCommand(const std::vector<std::string>& args, int timeoutMs) {
     const std::string& command = args[0];
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
@@ -103,8 +95,7 @@ int WindowCommand(const std::vector<std::string>& args, int timeoutMs)
         const int holdMs = args.size() == 4 ? std::atoi(args[3].c_str()) : 50;
         result = SendKey(display, window, args[2], true) ? 0 : 1;
         std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
-        if (result == 0)
-            result = SendKey(display, window, args[2], false) ? 0 : 1;
+        if (result == 0) result = SendKey(display, window, args[2], false) ? 0 : 1;
     } else if (command == "close" && args.size() == 2) {
         SendDeleteWindow(display, window);
     } else {
@@ -114,21 +105,17 @@ int WindowCommand(const std::vector<std::string>& args, int timeoutMs)
     return result;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     int timeoutMs = 10000;
     if (args.size() >= 2 && args[0] == "--timeout") {
         timeoutMs = std::atoi(args[1].c_str());
         args.erase(args.begin(), args.begin() + 2);
     }
-    if (args.empty())
-        return Usage();
-    if (args[0] == "pngstat")
-        return PngStat(args);
-    if (args.size() < 2)
-        return Usage();
+    if (args.empty()) return Usage();
+    if (args[0] == "pngstat") return PngStat(args);
+    if (args.size() < 2) return Usage();
     return WindowCommand(args, timeoutMs);
 }

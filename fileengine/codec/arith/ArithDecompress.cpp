@@ -149,7 +149,6 @@ unsigned char* VyArithDecompress(const uint32_t* pTable, const unsigned char* pI
     if (!TableIsUsable(counts, uUncompressedLength)) return DiscardDecodedBlock(out, msg::kUnusableTable);
     auto model = std::make_unique<SymbolLookup>(counts);
     RangeDecoder decoder(pIn + headerSize, pIn + uCompressedLength);
-    if (!DecodeBytes(decoder, *model, out, uUncompressedLength))
-        return DiscardDecodedBlock(out, msg::kBrokenArithData);
+    if (!DecodeBytes(decoder, *model, out, uUncompressedLength)) return DiscardDecodedBlock(out, msg::kBrokenArithData);
     return out;
 }

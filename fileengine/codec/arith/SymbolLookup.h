@@ -32,7 +32,8 @@ public:
     SymbolInterval FindInSlot(uint32_t index, uint32_t target) const {
         const Slot& slot = slots_[index];
         const uint32_t symbol = symbols_[index];
-        if (target - slot.cumulative < slot.count) [[likely]] return {symbol, slot.cumulative, slot.count};
+        if (target - slot.cumulative < slot.count) [[likely]]
+            return {symbol, slot.cumulative, slot.count};
         uint32_t s = symbol;
         while (cumulative_[s + 1] <= target) ++s;
         return {s, cumulative_[s], cumulative_[s + 1] - cumulative_[s]};

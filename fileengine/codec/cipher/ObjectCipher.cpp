@@ -18,7 +18,9 @@ namespace {
 // p0 + sum of p(i-1) * p(i) for i = 1 .. m-1 over the password bytes read as
 // signed 8-bit values, wrapping in 32 bits.
 int SeedFromPassword(const char* password, size_t m) {
-    auto at = [&](size_t i) { return static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(password[i]))); };
+    auto at = [&](size_t i) {
+        return static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(password[i])));
+    };
     uint32_t seed = at(0);
     for (size_t i = 1; i < m; ++i) seed += at(i - 1) * at(i);
     return static_cast<int>(seed);

@@ -4,8 +4,7 @@
 
 namespace vyfe::codec::msg {
 
-inline constexpr char kWrongFileId[] =
-    "FEHLER: Die Dateikennung stimmt nicht, es kann nicht dekomprimiert werden.";
+inline constexpr char kWrongFileId[] = "FEHLER: Die Dateikennung stimmt nicht, es kann nicht dekomprimiert werden.";
 inline constexpr char kWrongHuffmanId[] =
     "FEHLER: Die Kompressionskennung (%i != 2 (Huffman)) stimmt nicht, es kann nicht dekomprimiert werden.";
 inline constexpr char kWrongLZJId[] =
@@ -15,8 +14,7 @@ inline constexpr char kWrongSize[] =
 
 inline constexpr char kBlockTooShort[] =
     "FEHLER: Der komprimierte Block ist zu kurz, es kann nicht dekomprimiert werden.";
-inline constexpr char kBrokenTree[] =
-    "FEHLER: Der Codebaum ist beschädigt, es kann nicht dekomprimiert werden.";
+inline constexpr char kBrokenTree[] = "FEHLER: Der Codebaum ist beschädigt, es kann nicht dekomprimiert werden.";
 inline constexpr char kDataTruncated[] =
     "FEHLER: Die komprimierten Daten enden vorzeitig, es kann nicht dekomprimiert werden.";
 inline constexpr char kReferenceBeforeStart[] =
@@ -25,7 +23,6 @@ inline constexpr char kUnusableTable[] =
     "FEHLER: Die Häufigkeitstabelle ist unbrauchbar, es kann nicht dekomprimiert werden.";
 inline constexpr char kBrokenArithData[] =
     "FEHLER: Die kodierten Daten sind beschädigt, es kann nicht dekomprimiert werden.";
-inline constexpr char kOutOfMemory[] =
-    "FEHLER: Nicht genügend Speicher für die Dekompression.";
+inline constexpr char kOutOfMemory[] = "FEHLER: Nicht genügend Speicher für die Dekompression.";
 
 }  // namespace vyfe::codec::msg

@@ -10,8 +10,8 @@
 
 namespace vyfe::codec {
 
-bool CheckCodedBlockHeader(const uint8_t* block, uint32_t compressedLength, uint32_t headerSize,
-                           uint8_t compressionId, const char* idMessage) {
+bool CheckCodedBlockHeader(const uint8_t* block, uint32_t compressedLength, uint32_t headerSize, uint8_t compressionId,
+                           const char* idMessage) {
     // Each header byte is checked, in order, as far as the block holds it; a
     // block that passes those checks but ends inside its header is too short.
     const uint32_t available = block ? compressedLength : 0;

@@ -13,8 +13,8 @@ constexpr uint8_t kCompressionIdLZJ = 4;
 // first mismatch. idMessage is the printf format naming the expected id.
 // Only the bytes the block holds are checked; a block shorter than
 // headerSize that passes them is rejected as truncated.
-bool CheckCodedBlockHeader(const uint8_t* block, uint32_t compressedLength, uint32_t headerSize,
-                           uint8_t compressionId, const char* idMessage);
+bool CheckCodedBlockHeader(const uint8_t* block, uint32_t compressedLength, uint32_t headerSize, uint8_t compressionId,
+                           const char* idMessage);
 
 // Allocates a block of blockSize bytes with room for the bit writer behind
 // it, writes the three header bytes and clears the bytes from treeStart up to

@@ -56,8 +56,10 @@ private:
     void RefillTail() {
         while (avail_ <= 56) {
             uint64_t byte = 0;
-            if (pos_ < end_) byte = *pos_++;
-            else padBits_ += 8;
+            if (pos_ < end_)
+                byte = *pos_++;
+            else
+                padBits_ += 8;
             buf_ |= byte << avail_;
             avail_ += 8;
         }

@@ -10,8 +10,10 @@ public:
     explicit MsbBitWriter(uint8_t* out) : out_(out) {}
 
     void PutBit(unsigned bit) {
-        if (bit) out_[bits_ >> 3] |= static_cast<uint8_t>(0x80u >> (bits_ & 7));
-        else out_[bits_ >> 3] &= static_cast<uint8_t>(~(0x80u >> (bits_ & 7)));
+        if (bit)
+            out_[bits_ >> 3] |= static_cast<uint8_t>(0x80u >> (bits_ & 7));
+        else
+            out_[bits_ >> 3] &= static_cast<uint8_t>(~(0x80u >> (bits_ & 7)));
         ++bits_;
     }
 

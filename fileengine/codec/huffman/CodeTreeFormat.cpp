@@ -54,8 +54,7 @@ uint32_t WriteCodeTree(const HuffmanTree& tree, CodeTreeStyle style, uint8_t* ou
     return writer.BitCount();
 }
 
-bool ReadCodeTree(const uint8_t* data, size_t size, CodeTreeStyle style, DecodeTree& tree,
-                  uint32_t& bitCount) {
+bool ReadCodeTree(const uint8_t* data, size_t size, CodeTreeStyle style, DecodeTree& tree, uint32_t& bitCount) {
     const int maxLeaves = style == CodeTreeStyle::LZJ ? 257 : 256;
     MsbBitReader reader(data, size);
     bool seen[kMaxSymbols] = {};
@@ -109,8 +108,10 @@ ShortestCodes FindShortestCodes(const DecodeTree& tree) {
                 if (child != kNoNode) depth[child] = depth[index] + 1;
             continue;
         }
-        if (node.symbol == kBackReferenceSymbol) shortest.backReference = depth[index];
-        else if (shortest.byteValue == 0 || depth[index] < shortest.byteValue) shortest.byteValue = depth[index];
+        if (node.symbol == kBackReferenceSymbol)
+            shortest.backReference = depth[index];
+        else if (shortest.byteValue == 0 || depth[index] < shortest.byteValue)
+            shortest.byteValue = depth[index];
     }
     return shortest;
 }

@@ -40,8 +40,7 @@ struct DecodeTree {
 // that runs past the end, has more leaves than the style allows (256 byte
 // values, plus the back-reference leaf for LZJ) or names a symbol twice.
 // On success `bitCount` holds the tree's size in bits.
-bool ReadCodeTree(const uint8_t* data, size_t size, CodeTreeStyle style, DecodeTree& tree,
-                  uint32_t& bitCount);
+bool ReadCodeTree(const uint8_t* data, size_t size, CodeTreeStyle style, DecodeTree& tree, uint32_t& bitCount);
 
 // Code lengths that bound what a block's data can yield: the shortest code of
 // a byte value and the code of the back-reference symbol (0 when the tree has

@@ -31,8 +31,10 @@ void EncodeBytes(const uint8_t* data, uint32_t size, const HuffmanCodeTable& cod
     for (int s = 0; s < 256; ++s) fast[s] = {codes.codes[s].bits[0], static_cast<uint32_t>(codes.codes[s].length)};
     for (uint32_t i = 0; i < size; ++i) {
         const ShortCode& code = fast[data[i]];
-        if (code.length <= 56) writer.Put(code.bits & ((uint64_t{1} << code.length) - 1), code.length);
-        else writer.PutLong(codes.codes[data[i]].bits, code.length);
+        if (code.length <= 56)
+            writer.Put(code.bits & ((uint64_t{1} << code.length) - 1), code.length);
+        else
+            writer.PutLong(codes.codes[data[i]].bits, code.length);
     }
 }
 

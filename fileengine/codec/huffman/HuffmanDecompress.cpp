@@ -49,24 +49,23 @@ bool LengthFitsData(const DecodeTree& tree, uint64_t dataBits, uint32_t length) 
 
 using namespace vyfe::codec;
 
-unsigned char* VyHuffmanDecompress(const unsigned char* pIn, uint32_t uCompressedLength,
-                                   uint32_t uUncompressedLength) {
-    if (!CheckCodedBlockHeader(pIn, uCompressedLength, kHuffmanTreeStart, kCompressionIdHuffman,
-                               msg::kWrongHuffmanId))
+unsigned char* VyHuffmanDecompress(const unsigned char* pIn, uint32_t uCompressedLength, uint32_t uUncompressedLength) {
+    if (!CheckCodedBlockHeader(pIn, uCompressedLength, kHuffmanTreeStart, kCompressionIdHuffman, msg::kWrongHuffmanId))
         return nullptr;
 
     auto tree = std::make_unique<DecodeTree>();
     uint32_t treeBits = 0;
-    if (!ReadCodeTree(pIn + kHuffmanTreeStart, uCompressedLength - kHuffmanTreeStart, CodeTreeStyle::Huffman,
-                      *tree, treeBits)) {
+    if (!ReadCodeTree(pIn + kHuffmanTreeStart, uCompressedLength - kHuffmanTreeStart, CodeTreeStyle::Huffman, *tree,
+                      treeBits)) {
         VYFE_FAIL(nullptr, msg::kBrokenTree);
     }
     if (uUncompressedLength == 0) return AllocateDecodedBlock(0);
     if (tree->leafCount < 2) {  // a lone leaf has no code to read
         VYFE_FAIL(nullptr, msg::kBrokenTree);
     }
-    VYFE_FAIL_IF(!LengthFitsData(*tree, CodedDataBits(uCompressedLength, kHuffmanTreeStart, treeBits), uUncompressedLength), nullptr,
-                 msg::kDataTruncated);
+    VYFE_FAIL_IF(
+        !LengthFitsData(*tree, CodedDataBits(uCompressedLength, kHuffmanTreeStart, treeBits), uUncompressedLength),
+        nullptr, msg::kDataTruncated);
     uint8_t* out = AllocateDecodedBlock(uUncompressedLength);
     if (!out) return nullptr;
     LsbBitReader reader(CodedDataBegin(pIn, uCompressedLength, kHuffmanTreeStart, treeBits), pIn + uCompressedLength);

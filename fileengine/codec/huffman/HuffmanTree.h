@@ -12,7 +12,7 @@ constexpr int kMaxTreeNodes = 2 * kMaxSymbols - 1;
 constexpr int16_t kNoNode = -1;
 
 struct HuffmanNode {
-    uint32_t count = 0;  // 0: already in the tree, or never occurred
+    uint32_t count = 0;                     // 0: already in the tree, or never occurred
     int16_t child[2] = {kNoNode, kNoNode};  // first child (code bit 0), second (bit 1)
     uint16_t symbol = 0;
 
@@ -21,8 +21,8 @@ struct HuffmanNode {
 
 struct HuffmanTree {
     std::array<HuffmanNode, kMaxTreeNodes> nodes{};
-    int root = kNoNode;      // kNoNode when no symbol occurs
-    int leafCount = 0;       // symbols that occur
+    int root = kNoNode;  // kNoNode when no symbol occurs
+    int leafCount = 0;   // symbols that occur
 };
 
 // Builds the tree with the coder's fixed tie rules: each round merges the two

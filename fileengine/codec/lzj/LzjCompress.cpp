@@ -19,14 +19,16 @@ namespace {
 uint64_t TotalDataBits(const LzjParse& parse, const HuffmanCodeTable& codes) {
     uint64_t bits = 0;
     for (int s = 0; s < 256; ++s) bits += uint64_t{parse.counts[s]} * static_cast<uint64_t>(codes.codes[s].length);
-    const uint64_t referenceBits = static_cast<uint64_t>(codes.codes[kBackReferenceSymbol].length) +
-                                   parse.lengthBits + parse.distanceBits;
+    const uint64_t referenceBits =
+        static_cast<uint64_t>(codes.codes[kBackReferenceSymbol].length) + parse.lengthBits + parse.distanceBits;
     return bits + uint64_t{parse.counts[kBackReferenceSymbol]} * referenceBits;
 }
 
 void PutCode(const HuffmanCode& code, LsbBitWriter& writer) {
-    if (code.length <= 56) writer.Put(code.bits[0] & ((uint64_t{1} << code.length) - 1), code.length);
-    else writer.PutLong(code.bits, code.length);
+    if (code.length <= 56)
+        writer.Put(code.bits[0] & ((uint64_t{1} << code.length) - 1), code.length);
+    else
+        writer.PutLong(code.bits, code.length);
 }
 
 void EncodeItems(const uint8_t* data, uint32_t size, const LzjParse& parse, const HuffmanCodeTable& codes,

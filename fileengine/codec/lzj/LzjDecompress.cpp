@@ -86,15 +86,14 @@ using namespace vyfe::codec;
 using namespace vyfe::codec::lzj;
 
 unsigned char* VyLZJDecompress(const unsigned char* pIn, uint32_t uCompressedLength, uint32_t uUncompressedLength) {
-    if (!CheckCodedBlockHeader(pIn, uCompressedLength, kTreeStart, kCompressionIdLZJ, msg::kWrongLZJId))
-        return nullptr;
+    if (!CheckCodedBlockHeader(pIn, uCompressedLength, kTreeStart, kCompressionIdLZJ, msg::kWrongLZJId)) return nullptr;
     const uint32_t lengthBits = (pIn[3] & 0x0Fu) + 1;
     const uint32_t distanceBits = (pIn[3] >> 4) + 1;
 
     auto tree = std::make_unique<DecodeTree>();
     uint32_t treeBits = 0;
-    VYFE_FAIL_IF(!ReadCodeTree(pIn + kTreeStart, uCompressedLength - kTreeStart, CodeTreeStyle::LZJ, *tree, treeBits), nullptr,
-                 msg::kBrokenTree);
+    VYFE_FAIL_IF(!ReadCodeTree(pIn + kTreeStart, uCompressedLength - kTreeStart, CodeTreeStyle::LZJ, *tree, treeBits),
+                 nullptr, msg::kBrokenTree);
     if (uUncompressedLength == 0) return AllocateDecodedBlock(0, kCopySlack);
     VYFE_FAIL_IF(tree->leafCount < 2, nullptr, msg::kBrokenTree);
     if (!LengthFitsData(*tree, CodedDataBits(uCompressedLength, kTreeStart, treeBits), lengthBits, distanceBits,
@@ -107,16 +106,16 @@ unsigned char* VyLZJDecompress(const unsigned char* pIn, uint32_t uCompressedLen
     LsbBitReader reader(CodedDataBegin(pIn, uCompressedLength, kTreeStart, treeBits), pIn + uCompressedLength);
     const HuffmanDecodeTable table(*tree);
     switch (DecodeItems(table, reader, lengthBits, distanceBits, out, uUncompressedLength)) {
-    case DecodeStatus::Ok:
-        return out;
-    case DecodeStatus::TooLong:  // a reference beyond the expected length: broken, no message
-        break;
-    case DecodeStatus::Truncated:
-        VyFE_WriteLogEntry(msg::kDataTruncated);
-        break;
-    case DecodeStatus::BeforeStart:
-        VyFE_WriteLogEntry(msg::kReferenceBeforeStart);
-        break;
+        case DecodeStatus::Ok:
+            return out;
+        case DecodeStatus::TooLong:  // a reference beyond the expected length: broken, no message
+            break;
+        case DecodeStatus::Truncated:
+            VyFE_WriteLogEntry(msg::kDataTruncated);
+            break;
+        case DecodeStatus::BeforeStart:
+            VyFE_WriteLogEntry(msg::kReferenceBeforeStart);
+            break;
     }
     std::free(out);
     return nullptr;

@@ -6,9 +6,9 @@
 namespace vyfe::codec::lzj {
 
 constexpr uint32_t kTreeStart = 4;
-constexpr uint32_t kWindow = 4095;     // references reach at most this far back
-constexpr uint32_t kMinMatch = 3;      // shorter repeats stay literals
-constexpr uint32_t kLengthBias = 2;    // a length field holds copied bytes - 2
+constexpr uint32_t kWindow = 4095;   // references reach at most this far back
+constexpr uint32_t kMinMatch = 3;    // shorter repeats stay literals
+constexpr uint32_t kLengthBias = 2;  // a length field holds copied bytes - 2
 
 // Byte 3: high nibble D - 1, low nibble L - 1, modulo 256 (a block without
 // references has L = 0 and so carries 0xFF there).

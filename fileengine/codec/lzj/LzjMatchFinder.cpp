@@ -47,8 +47,10 @@ void LzjMatchFinder::Insert(uint32_t pos) {
     const uint32_t h = Hash(pos);
     hashOf_[pos % kRing] = static_cast<uint16_t>(h);
     next_[pos % kRing] = kNone;
-    if (head_[h] == kNone) head_[h] = pos;
-    else next_[tail_[h] % kRing] = pos;
+    if (head_[h] == kNone)
+        head_[h] = pos;
+    else
+        next_[tail_[h] % kRing] = pos;
     tail_[h] = pos;
 }
 

@@ -77,7 +77,8 @@ void FitReferences(const uint8_t* data, LzjParse& parse) {
         }
         if (r.lengthCode > limit) {
             // The last one or two bytes are coded as literals instead.
-            for (uint32_t i = limit + kLengthBias; i < r.lengthCode + kLengthBias; ++i) ++parse.counts[data[r.position + i]];
+            for (uint32_t i = limit + kLengthBias; i < r.lengthCode + kLengthBias; ++i)
+                ++parse.counts[data[r.position + i]];
             r.lengthCode = limit;
         }
         fitted.push_back(r);

@@ -238,11 +238,11 @@ private:
     uint32_t fileSize = 0;
     char path[256] = {};
     VyFileHandle batchFile = nullptr;
-    uint32_t batchSize = 0;     // bytes appended to the batch file so far
-    uint32_t listHead = 0;      // entry with the greatest name while listValid
-    bool listValid = false;     // false: the traverse list must be rebuilt
-    uint32_t capacity = 0;      // entries allocated in `entries`
-    bool batchUnbacked = false; // a batch was asked for but its file could not be made
+    uint32_t batchSize = 0;           // bytes appended to the batch file so far
+    uint32_t listHead = 0;            // entry with the greatest name while listValid
+    bool listValid = false;           // false: the traverse list must be rebuilt
+    uint32_t capacity = 0;            // entries allocated in `entries`
+    bool batchUnbacked = false;       // a batch was asked for but its file could not be made
     VyFileHandle lockFile = nullptr;  // holds the writer lock between rewrites
     // the archive file as it was read: a rewrite replaces only this file
     uint64_t diskDevice = 0;

@@ -15,5 +15,5 @@ VYFE_API unsigned char* VyArithCompress(const uint32_t* pTable, unsigned char* p
 
 // Decodes a block into a new buffer of uUncompressedLength bytes, or returns
 // nullptr for a rejected block.
-VYFE_API unsigned char* VyArithDecompress(const uint32_t* pTable, const unsigned char* pIn,
-                                          uint32_t uCompressedLength, uint32_t uUncompressedLength);
+VYFE_API unsigned char* VyArithDecompress(const uint32_t* pTable, const unsigned char* pIn, uint32_t uCompressedLength,
+                                          uint32_t uUncompressedLength);

@@ -13,10 +13,10 @@ class VyArchiveManager;
 // Mode bits. Callers pass the access bits (and optionally VyFileModeCopy);
 // the library sets the others.
 enum VyFileMode : unsigned {
-    VyFileModeDisk = 0x01,       // content goes through the disk handle
-    VyFileModeMemory = 0x02,     // content is in a memory block
-    VyFileModeResource = 0x04,   // content was copied from a module resource
-    VyFileModeCopy = 0x08,       // the file owns its memory copy
+    VyFileModeDisk = 0x01,      // content goes through the disk handle
+    VyFileModeMemory = 0x02,    // content is in a memory block
+    VyFileModeResource = 0x04,  // content was copied from a module resource
+    VyFileModeCopy = 0x08,      // the file owns its memory copy
     VyFileModeRead = 0x10,
     VyFileModeWrite = 0x20,
     VyFileModeReadWrite = 0x40,  // read, change, write back at close
@@ -79,8 +79,7 @@ public:
     // Memory-backed: the content is in the block m_data. A Copy bit on a
     // disk file only means "copy me" until the copy has been made.
     bool IsMemoryUsed() const {
-        return (m_mode & VyFileModeMemory) != 0 ||
-               ((m_mode & VyFileModeCopy) != 0 && (m_mode & VyFileModeDisk) == 0);
+        return (m_mode & VyFileModeMemory) != 0 || ((m_mode & VyFileModeCopy) != 0 && (m_mode & VyFileModeDisk) == 0);
     }
     bool IsOpen() const { return m_data != nullptr; }
     unsigned GetCopyMode() const { return m_mode & VyFileModeCopy; }
@@ -118,12 +117,12 @@ private:
     // Store with password and format, then close.
     VyResult CloseArchiveObject(char* password, unsigned short format);
 
-    std::uint32_t m_size = 0;    // content bytes
-    std::uint32_t m_cursor = 0;  // absolute position in the underlying storage
-    std::uint32_t m_start = 0;   // absolute position of the first byte
-    std::uint32_t m_mode = 0;    // VyFileMode bits
-    void* m_data = nullptr;      // disk handle or memory block
-    char* m_name = nullptr;      // owned copy of the path (or object name)
+    std::uint32_t m_size = 0;                // content bytes
+    std::uint32_t m_cursor = 0;              // absolute position in the underlying storage
+    std::uint32_t m_start = 0;               // absolute position of the first byte
+    std::uint32_t m_mode = 0;                // VyFileMode bits
+    void* m_data = nullptr;                  // disk handle or memory block
+    char* m_name = nullptr;                  // owned copy of the path (or object name)
     VyArchive* m_archive = nullptr;          // archive of an archive object
     VyFileHandle m_writeBack = nullptr;      // read-write files: handle for the write-back
     unsigned char* m_writeBuffer = nullptr;  // write buffer of a file opened for writing

@@ -17,12 +17,12 @@ static_assert(sizeof(VyFileDate) == 8, "VyFileDate is an 8-byte on-disk record")
 
 // Formatting styles of VyFE_VyFileDateToString.
 enum VyFileDateStyle : unsigned {
-    VyDateStyleCompact = 0,        // 20240503
-    VyDateStyleGerman = 1,         // 03.05.2024
-    VyDateStyleGermanShort = 2,    // 03.05.2024 (at least two year digits)
-    VyDateStyleGermanTime = 3,     // 03.05.2024 07:05
-    VyDateStyleCompactHour = 4,    // 2024050307
-    VyDateStyleMonthName = 5,      // 03. May 2024
+    VyDateStyleCompact = 0,      // 20240503
+    VyDateStyleGerman = 1,       // 03.05.2024
+    VyDateStyleGermanShort = 2,  // 03.05.2024 (at least two year digits)
+    VyDateStyleGermanTime = 3,   // 03.05.2024 07:05
+    VyDateStyleCompactHour = 4,  // 2024050307
+    VyDateStyleMonthName = 5,    // 03. May 2024
 };
 
 VYFE_API void VyFE_GetLocalTime(VyFileDate* date);
@@ -35,5 +35,4 @@ VYFE_API unsigned VyFE_GetDayOfWeek(const VyFileDate& date);
 VYFE_API const char* VyFE_GetDayOfWeekText(const VyFileDate& date);
 // Writes at most bufferSize characters including the terminator; an unknown
 // style leaves the buffer untouched. Returns buffer.
-VYFE_API char* VyFE_VyFileDateToString(char* buffer, unsigned bufferSize, const VyFileDate* date,
-                                       unsigned style);
+VYFE_API char* VyFE_VyFileDateToString(char* buffer, unsigned bufferSize, const VyFileDate* date, unsigned style);

@@ -16,11 +16,10 @@ enum VyMessageBoxAnswer : int {
     VyMessageBoxAnswerNo = 2,
 };
 
-typedef VyMessageBoxAnswer (*VyMessageBoxHandler)(const char* text, const char* caption,
-                                                  VyMessageBoxButtons buttons, void* user);
+typedef VyMessageBoxAnswer (*VyMessageBoxHandler)(const char* text, const char* caption, VyMessageBoxButtons buttons,
+                                                  void* user);
 
 // Installs `handler` (null restores the default) and returns the previous one.
 VYFE_API VyMessageBoxHandler VyFE_SetMessageBoxHandler(VyMessageBoxHandler handler, void* user);
 // Shows a message box through the installed handler.
-VYFE_API VyMessageBoxAnswer VyFE_MessageBox(const char* text, const char* caption,
-                                            VyMessageBoxButtons buttons);
+VYFE_API VyMessageBoxAnswer VyFE_MessageBox(const char* text, const char* caption, VyMessageBoxButtons buttons);

@@ -13,8 +13,7 @@
 // address inside that module, usually the block itself). Used by the code
 // that cmake/EmbedResource.cmake generates; the block must stay valid and is
 // writable so that VyFile::CloseFile can store content into it.
-VYFE_API void VyFE_RegisterResource(const void* anchor, unsigned name, unsigned type,
-                                    void* data, unsigned size);
+VYFE_API void VyFE_RegisterResource(const void* anchor, unsigned name, unsigned type, void* data, unsigned size);
 
 // The module handle of the module containing `address`; null when unknown.
 VYFE_API HINSTANCE VyFE_GetModuleOfAddress(const void* address);

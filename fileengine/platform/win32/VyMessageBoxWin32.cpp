@@ -30,8 +30,7 @@ bool HasErrorStream() {
     return error != nullptr && error != INVALID_HANDLE_VALUE && GetFileType(error) != FILE_TYPE_UNKNOWN;
 }
 
-VyMessageBoxAnswer DefaultMessageBox(const char* text, const char* caption, VyMessageBoxButtons buttons,
-                                     void*) {
+VyMessageBoxAnswer DefaultMessageBox(const char* text, const char* caption, VyMessageBoxButtons buttons, void*) {
     if (!HasErrorStream()) {
         const UINT style = (buttons == VyMessageBoxOk ? MB_OK : MB_YESNO) | MB_TASKMODAL;
         const int pressed = MessageBoxA(nullptr, text ? text : "", caption ? caption : "", style);
@@ -57,8 +56,7 @@ VYFE_API VyMessageBoxHandler VyFE_SetMessageBoxHandler(VyMessageBoxHandler handl
     return previous;
 }
 
-VYFE_API VyMessageBoxAnswer VyFE_MessageBox(const char* text, const char* caption,
-                                            VyMessageBoxButtons buttons) {
+VYFE_API VyMessageBoxAnswer VyFE_MessageBox(const char* text, const char* caption, VyMessageBoxButtons buttons) {
     if (g_handler != nullptr) return g_handler(text, caption, buttons, g_handlerUser);
     return DefaultMessageBox(text, caption, buttons, nullptr);
 }

@@ -37,23 +37,35 @@ void SetErrnoFromSystem(DWORD error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_NAME: errno = ENOENT; break;
+        case ERROR_INVALID_NAME:
+            errno = ENOENT;
+            break;
         case ERROR_FILE_EXISTS:
-        case ERROR_ALREADY_EXISTS: errno = EEXIST; break;
+        case ERROR_ALREADY_EXISTS:
+            errno = EEXIST;
+            break;
         case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION: errno = EACCES; break;
-        case ERROR_LOCK_VIOLATION: errno = EWOULDBLOCK; break;
-        case ERROR_FILENAME_EXCED_RANGE: errno = ENAMETOOLONG; break;
+        case ERROR_SHARING_VIOLATION:
+            errno = EACCES;
+            break;
+        case ERROR_LOCK_VIOLATION:
+            errno = EWOULDBLOCK;
+            break;
+        case ERROR_FILENAME_EXCED_RANGE:
+            errno = ENAMETOOLONG;
+            break;
         case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
-        default: errno = EIO; break;
+        case ERROR_HANDLE_DISK_FULL:
+            errno = ENOSPC;
+            break;
+        default:
+            errno = EIO;
+            break;
     }
     SetLastError(error);
 }
 
-HANDLE HandleOfStream(std::FILE* stream) {
-    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-}
+HANDLE HandleOfStream(std::FILE* stream) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))); }
 
 // Library paths are system paths on Windows.
 std::string ToNativePath(const char* path) { return std::string(path); }
@@ -86,10 +98,13 @@ bool IsDirectoryHandle(HANDLE handle) {
 
 const char* StreamMode(OpenMode mode) {
     switch (mode) {
-        case OpenMode::Read: return "rb";
+        case OpenMode::Read:
+            return "rb";
         case OpenMode::CreateTruncate:
-        case OpenMode::CreateTruncateNoLink: return "wb";
-        default: return "r+b";
+        case OpenMode::CreateTruncateNoLink:
+            return "wb";
+        default:
+            return "r+b";
     }
 }
 
@@ -117,15 +132,24 @@ VyFileHandle OpenStream(const char* path, OpenMode mode, bool exclusive) {
     DWORD disposition = OPEN_EXISTING;
     DWORD flags = FILE_ATTRIBUTE_NORMAL;
     switch (mode) {
-        case OpenMode::Read: break;
-        case OpenMode::CreateTruncate: access = GENERIC_WRITE; disposition = OPEN_ALWAYS; break;
+        case OpenMode::Read:
+            break;
+        case OpenMode::CreateTruncate:
+            access = GENERIC_WRITE;
+            disposition = OPEN_ALWAYS;
+            break;
         case OpenMode::CreateTruncateNoLink:
             access = GENERIC_WRITE;
             disposition = OPEN_ALWAYS;
             flags |= FILE_FLAG_OPEN_REPARSE_POINT;
             break;
-        case OpenMode::ReadWrite: access = GENERIC_READ | GENERIC_WRITE; break;
-        case OpenMode::CreateReadWrite: access = GENERIC_READ | GENERIC_WRITE; disposition = OPEN_ALWAYS; break;
+        case OpenMode::ReadWrite:
+            access = GENERIC_READ | GENERIC_WRITE;
+            break;
+        case OpenMode::CreateReadWrite:
+            access = GENERIC_READ | GENERIC_WRITE;
+            disposition = OPEN_ALWAYS;
+            break;
         case OpenMode::TemporaryReadWrite:
             access = GENERIC_READ | GENERIC_WRITE | DELETE;
             disposition = OPEN_ALWAYS;
@@ -159,9 +183,7 @@ VyFileHandle OpenStream(const char* path, OpenMode mode, bool exclusive) {
 
 bool CloseStream(VyFileHandle stream) { return stream != nullptr && std::fclose(stream) == 0; }
 
-std::size_t ReadStream(VyFileHandle stream, void* out, std::size_t count) {
-    return std::fread(out, 1, count, stream);
-}
+std::size_t ReadStream(VyFileHandle stream, void* out, std::size_t count) { return std::fread(out, 1, count, stream); }
 
 std::size_t WriteStream(VyFileHandle stream, const void* in, std::size_t count) {
     return std::fwrite(in, 1, count, stream);
@@ -307,9 +329,7 @@ bool RenameFile(const char* from, const char* to) {
 
 // Windows has no way to sync a directory: its entries are made durable by
 // the write-through renames. What remains is the check that it exists.
-bool SyncDirectory(const char* path) {
-    return path == nullptr || *path == '\0' || IsDirectory(path);
-}
+bool SyncDirectory(const char* path) { return path == nullptr || *path == '\0' || IsDirectory(path); }
 
 bool SyncParentDirectory(const char* path) { return path != nullptr; }
 
@@ -356,13 +376,17 @@ std::size_t RootLength(const std::string& path) {
 
 CreateDirectoryResult MapCreateError(DWORD error) {
     switch (error) {
-        case ERROR_FILENAME_EXCED_RANGE: return CreateDirectoryResult::NameTooLong;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return CreateDirectoryResult::NameTooLong;
         case ERROR_PATH_NOT_FOUND:
         case ERROR_FILE_NOT_FOUND:
-        case ERROR_DIRECTORY: return CreateDirectoryResult::PathNotFound;
+        case ERROR_DIRECTORY:
+            return CreateDirectoryResult::PathNotFound;
         case ERROR_ALREADY_EXISTS:
-        case ERROR_FILE_EXISTS: return CreateDirectoryResult::AlreadyExists;
-        default: return CreateDirectoryResult::OtherError;
+        case ERROR_FILE_EXISTS:
+            return CreateDirectoryResult::AlreadyExists;
+        default:
+            return CreateDirectoryResult::OtherError;
     }
 }
 

@@ -62,8 +62,8 @@ bool IdentifyStream(VyFileHandle stream, FileIdentity* identity) {
 
 bool IdentifyPath(const char* path, FileIdentity* identity) {
     if (path == nullptr || *path == '\0') return false;
-    HANDLE handle = CreateFileW(Widen(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle =
+        CreateFileW(Widen(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
     const bool ok = IdentityOfHandle(handle, identity);
     CloseHandle(handle);

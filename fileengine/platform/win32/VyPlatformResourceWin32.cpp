@@ -69,9 +69,7 @@ const ResourceBlock* Lookup(HINSTANCE module, unsigned name, unsigned type) {
 
 }  // namespace
 
-bool IsResourceNumber(const char* nameOrType) {
-    return reinterpret_cast<std::uintptr_t>(nameOrType) <= 0xFFFFu;
-}
+bool IsResourceNumber(const char* nameOrType) { return reinterpret_cast<std::uintptr_t>(nameOrType) <= 0xFFFFu; }
 
 unsigned ResourceNumber(const char* nameOrType) {
     return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(nameOrType));
@@ -134,13 +132,10 @@ unsigned SizeofResource(const ResourceBlock* resource) { return resource ? resou
 
 }  // namespace VyPlatform
 
-VYFE_API void VyFE_RegisterResource(const void* anchor, unsigned name, unsigned type, void* data,
-                                    unsigned size) {
+VYFE_API void VyFE_RegisterResource(const void* anchor, unsigned name, unsigned type, void* data, unsigned size) {
     VyPlatform::RegisterResource(VyPlatform::ModuleOfAddress(anchor), name, type, data, size);
 }
 
-VYFE_API HINSTANCE VyFE_GetModuleOfAddress(const void* address) {
-    return VyPlatform::ModuleOfAddress(address);
-}
+VYFE_API HINSTANCE VyFE_GetModuleOfAddress(const void* address) { return VyPlatform::ModuleOfAddress(address); }
 
 VYFE_API HINSTANCE VyFE_GetExecutableModule() { return VyPlatform::ExecutableModule(); }

@@ -3,10 +3,10 @@
 // the macros that would rename the library's own functions, UTF-8 <-> UTF-16
 // and error mapping.
 #ifndef WIN32_LEAN_AND_MEAN
-#  define WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
 #endif
 #ifndef NOMINMAX
-#  define NOMINMAX
+#define NOMINMAX
 #endif
 #include <windows.h>
 #undef DeleteFile

@@ -3,8 +3,7 @@
 
 #include <cstdio>
 
-int main()
-{
+int main() {
     _VyFE_Free(nullptr);
     std::puts("VyFileEngine linked");
     return 0;
