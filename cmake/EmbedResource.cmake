@@ -1,7 +1,8 @@
 # arbolith_embed_resource(<target> NAME <number> TYPE <number> FILE <path>)
 #
 # Builds the file into <target> as a module resource with the given name and
-# type numbers. At build time the file's bytes become a generated source that
+# type numbers. On Windows it becomes a real resource of the module, compiled
+# by the resource compiler (windres). Elsewhere, at build time the file's bytes become a generated source that
 # registers them with VyFileEngine when the module is loaded, so
 # VyFile::OpenResource finds them in the module that contains them (a null
 # module handle means the executable).
@@ -50,6 +51,14 @@ function(arbolith_embed_resource target)
   endif()
   get_filename_component(input "${ARG_FILE}" ABSOLUTE)
   set(symbol "vyfe_resource_${ARG_NAME}_${ARG_TYPE}")
+  if(WIN32)
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/embedded/${target}_${ARG_NAME}_${ARG_TYPE}.rc")
+    file(WRITE "${script}.part" "${ARG_NAME} ${ARG_TYPE} \"${input}\"\n")
+    configure_file("${script}.part" "${script}" COPYONLY)
+    set_source_files_properties("${script}" PROPERTIES OBJECT_DEPENDS "${input}")
+    target_sources(${target} PRIVATE "${script}")
+    return()
+  endif()
   set(output "${CMAKE_CURRENT_BINARY_DIR}/embedded/${target}_${ARG_NAME}_${ARG_TYPE}.cpp")
   add_custom_command(
     OUTPUT "${output}"

@@ -6,7 +6,8 @@
 namespace VyE::Platform {
 
 // Monotonic high-resolution counter and its ticks per second. The counter
-// never jumps with wall-clock adjustments; it counts nanoseconds.
+// never jumps with wall-clock adjustments; it counts nanoseconds on POSIX
+// systems and the performance counter's ticks on Windows.
 std::uint64_t ReadPerformanceCounter();
 std::uint64_t PerformanceFrequency();
 

@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
 #include <sys/resource.h>
+#endif
 
 namespace archivetest {
 
@@ -131,6 +133,15 @@ protected:
     std::filesystem::path folder_;
 };
 
+#if defined(_WIN32)
+// Windows has no per-process file size limit to simulate a full disk with.
+#define SKIP_WITHOUT_FILE_SIZE_LIMIT() GTEST_SKIP() << "no file size limit (RLIMIT_FSIZE) on Windows"
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long long) {}
+};
+#else
+#define SKIP_WITHOUT_FILE_SIZE_LIMIT() static_cast<void>(0)
 // While it lives, writes past `bytes` into any file fail as on a full disk
 // (SIGXFSZ is ignored, so the write returns an error instead).
 class FileSizeLimit {
@@ -149,6 +160,7 @@ public:
 private:
     rlimit saved_{};
 };
+#endif
 
 // Opens an archive object and hands back its decoded content.
 inline Bytes ReadObject(VyArchive& archive, const char* name, const char* password = nullptr, bool verify = true) {

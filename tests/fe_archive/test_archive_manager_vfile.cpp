@@ -169,6 +169,7 @@ TEST_F(ArchiveManagerTest, CloseWithAFormatStoresCoded) {
 // Giving back the last use commits a running batch; when that cannot be
 // written the caller learns it. Earlier uses report nothing.
 TEST_F(ArchiveManagerTest, GivingBackReportsAFailedBatchCommit) {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     Fill("c.vya", {{"old", {RandomBytes(200, 20), 0}}});
     const Bytes onDisk = ReadBytes(Native("c.vya"));
     VyArchive* archive = manager.OpenArchive(Lib("c.vya").c_str());

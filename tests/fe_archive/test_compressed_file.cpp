@@ -166,6 +166,7 @@ TEST_F(CompressedFileTest, DeclaredLengthsBeyondTheLimitOrTheBlockAreRefused) {
 // A save that cannot be written completely reports it and leaves no cut
 // file, which would read back as a plain file of the wrong content.
 TEST_F(CompressedFileTest, AFailedSaveReportsAndLeavesNoFile) {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     const struct Case {
         const char* what;
         Bytes content;

@@ -176,6 +176,9 @@ protected:
 };
 
 TEST_F(DirectoryFunctions, RelativePathsResolveAgainstTheExecutable) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "finds the executable through /proc/self/exe";
+#endif
     const fs::path executableDir = fs::read_symlink("/proc/self/exe").parent_path();
     const std::string name = "fe_core_probe_dir_" + std::to_string(::getpid());
     fs::remove_all(executableDir / name);
@@ -192,6 +195,9 @@ TEST_F(DirectoryFunctions, RelativePathsResolveAgainstTheExecutable) {
 }
 
 TEST_F(DirectoryFunctions, AbsolutePathsAndFailures) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "drive letters make paths absolute on Windows; the cases are POSIX paths";
+#endif
     fetest::WriteWholeFile("plain.txt", "x");
     const std::string cwd = fetest::CurrentDirectoryAsLibraryPath();
     std::string nested = cwd + "\\made\\deeper";

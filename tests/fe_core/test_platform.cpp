@@ -15,6 +15,9 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(PlatformFiles, TemporaryFilesVanishFromTheDirectoryAtOnce) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows keeps the name of a file deleted on close until it is closed";
+#endif
     VyFileHandle temporary = VyPlatform::OpenStream("batch.tmp.ba", VyPlatform::OpenMode::TemporaryReadWrite);
     ASSERT_NE(temporary, nullptr);
     EXPECT_FALSE(fs::exists("batch.tmp.ba"));
@@ -75,6 +78,9 @@ TEST(PlatformFiles, DirectoryCreationResults) {
 }
 
 TEST(PlatformFiles, ExecutablePathIsALibraryPath) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "a drive path on Windows, checked against /proc/self/exe here";
+#endif
     const std::string path = VyPlatform::ExecutablePath();
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path[0], '\\');

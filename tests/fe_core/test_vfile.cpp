@@ -352,6 +352,9 @@ std::size_t OpenDescriptors() {
 // Only the write-back handle of a read-write file outlives the copy; a
 // handle opened for plain writing is closed like any other.
 TEST_F(VirtualFile, CopyingKeepsNoHandleWithoutAWriteBack) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "counts descriptors in /proc/self/fd";
+#endif
     const std::size_t before = OpenDescriptors();
     for (unsigned mode :
          {VyFileModeWrite | VyFileModeReadWrite | VyFileModeCopy, VyFileModeWrite | VyFileModeReadWrite}) {

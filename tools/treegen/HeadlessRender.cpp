@@ -1,6 +1,8 @@
 #include "tools/treegen/HeadlessRender.h"
 
+#if !defined(_WIN32)
 #include <dlfcn.h>
+#endif
 
 #include <GL/glcorearb.h>
 
@@ -73,13 +75,23 @@ struct Egl {
     }
 };
 
+#if defined(_WIN32)
+// Windows builds render no pictures: EGL is not part of the system there, and
+// the declarations above follow the C calling convention, not EGL's.
+template <typename Function>
+bool Resolve(void*, const char*, Function& function) {
+    function = nullptr;
+    return false;
+}
+#else
 template <typename Function>
 bool Resolve(void* library, const char* name, Function& function) {
     function = reinterpret_cast<Function>(dlsym(library, name));
     return function != nullptr;
 }
+#endif
 
-bool HasWord(const char* list, const char* word) {
+[[maybe_unused]] bool HasWord(const char* list, const char* word) {
     if (list == nullptr) return false;
     const std::size_t length = std::strlen(word);
     for (const char* p = std::strstr(list, word); p != nullptr; p = std::strstr(p + 1, word))
@@ -87,13 +99,20 @@ bool HasWord(const char* list, const char* word) {
     return false;
 }
 
-std::string EglErrorText(const Egl& egl) {
+[[maybe_unused]] std::string EglErrorText(const Egl& egl) {
     char text[32];
     std::snprintf(text, sizeof text, "EGL error 0x%04X", static_cast<unsigned>(egl.getError()));
     return text;
 }
 
 bool OpenEgl(Egl& egl, int width, int height, std::string& error) {
+#if defined(_WIN32)
+    (void)egl;
+    (void)width;
+    (void)height;
+    error = "rendering without a window needs EGL, which Windows builds do not use";
+    return false;
+#else
     const char* override = std::getenv("ARBOLITH_EGL_LIBRARY");
     const char* name = override != nullptr && *override != '\0' ? override : "libEGL.so.1";
     egl.library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
@@ -174,6 +193,7 @@ bool OpenEgl(Egl& egl, int width, int height, std::string& error) {
         return false;
     }
     return true;
+#endif
 }
 
 // The OpenGL 3.3 entry points the render calls, fetched through EGL.

@@ -45,7 +45,9 @@ unsigned ReadUmask() {
 #endif
 }
 
-std::string Reason(int errorNumber) { return std::error_code(errorNumber, std::generic_category()).message(); }
+[[maybe_unused]] std::string Reason(int errorNumber) {
+    return std::error_code(errorNumber, std::generic_category()).message();
+}
 
 }  // namespace
 

@@ -80,7 +80,23 @@ private:
 
     static uint32_t Divide(uint32_t x, uint64_t magic) {
         const uint64_t doubled = uint64_t{x} << 1;
-        return static_cast<uint32_t>((static_cast<unsigned __int128>(doubled) * magic) >> 64);
+        return static_cast<uint32_t>(HighProduct(doubled, magic));
+    }
+
+    // The upper 64 bits of a * b. 32-bit targets have no 128-bit integer;
+    // there the product is put together from 32-bit halves (same result).
+    static uint64_t HighProduct(uint64_t a, uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+        return static_cast<uint64_t>((static_cast<unsigned __int128>(a) * b) >> 64);
+#else
+        const uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32;
+        const uint64_t bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
+        const uint64_t lowLow = aLow * bLow;
+        const uint64_t highLow = aHigh * bLow;
+        const uint64_t lowHigh = aLow * bHigh;
+        const uint64_t middle = (lowLow >> 32) + (highLow & 0xFFFFFFFFu) + (lowHigh & 0xFFFFFFFFu);
+        return aHigh * bHigh + (highLow >> 32) + (lowHigh >> 32) + (middle >> 32);
+#endif
     }
 
     uint32_t count_;

@@ -15,7 +15,8 @@ public:
         const unsigned k = static_cast<unsigned>(std::bit_width(length - 1));
         huge_ = length > (1u << 31);  // then range / length is 0
         shift_ = huge_ ? 0 : 32 + k;
-        magic_ = huge_ ? 0 : static_cast<uint64_t>((static_cast<unsigned __int128>(1) << shift_) / length + 1);
+        // k <= 31 whenever length <= 2^31, so 2^(32+k) fits in 64 bits
+        magic_ = huge_ ? 0 : (uint64_t{1} << shift_) / length + 1;
     }
 
     uint32_t Divide(uint32_t range) const { return static_cast<uint32_t>((range * magic_) >> shift_); }

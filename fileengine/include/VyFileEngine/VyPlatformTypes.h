@@ -6,7 +6,9 @@
 #include <cstdio>
 
 #if defined(_WIN32)
-#include <windows.h>
+// The basic type definitions only: <windows.h> would bring macros such as
+// DeleteFile and FindResource that rename functions in users' code.
+#include <minwindef.h>
 #else
 // Handle of a loaded module (the executable or a shared library); its value is
 // the module's load address. A null handle means the executable.
