@@ -66,6 +66,13 @@ std::uint16_t ModeFromStatus(const fs::file_status& status) {
         default:
             return 0;
     }
+#if defined(_WIN32)
+    // Windows files have no Unix permission bits (what the standard library
+    // reports is made up from the read-only flag): files and directories
+    // carry no attributes, as in archives written without them; only a
+    // link must be marked as one.
+    if (type != VyModeSymlink) return 0;
+#endif
     const auto permissions = static_cast<unsigned>(status.permissions() & fs::perms::mask);
     return static_cast<std::uint16_t>(type | (permissions & VyModePermissionMask));
 }
