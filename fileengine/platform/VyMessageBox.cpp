@@ -1,10 +1,12 @@
-// Message boxes: an installable handler; the default talks on the terminal.
+// Message boxes, on every system: an installable handler. Without one the
+// system's own box is shown where the platform has one and the program no
+// console; otherwise the question goes to standard error and the answer is
+// read from a terminal.
 #include <VyFileEngine/VyMessageBox.h>
 
 #include "fileengine/platform/VyPlatform.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -22,7 +24,9 @@ VyMessageBoxAnswer AskOnTerminal() {
                                                                               : VyMessageBoxAnswerNo;
 }
 
-VyMessageBoxAnswer DefaultMessageBox(const char* text, const char* caption, VyMessageBoxButtons buttons, void*) {
+VyMessageBoxAnswer DefaultMessageBox(const char* text, const char* caption, VyMessageBoxButtons buttons) {
+    VyMessageBoxAnswer answer = VyMessageBoxAnswerNo;
+    if (VyPlatform::ShowSystemMessageBox(text, caption, buttons, &answer)) return answer;
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
     if (buttons == VyMessageBoxOk) return VyMessageBoxAnswerOk;
     if (!VyPlatform::StandardInputIsTerminal()) return VyMessageBoxAnswerNo;
@@ -30,10 +34,6 @@ VyMessageBoxAnswer DefaultMessageBox(const char* text, const char* caption, VyMe
 }
 
 }  // namespace
-
-namespace VyPlatform {
-bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
-}  // namespace VyPlatform
 
 VYFE_API VyMessageBoxHandler VyFE_SetMessageBoxHandler(VyMessageBoxHandler handler, void* user) {
     VyMessageBoxHandler previous = g_handler;
@@ -44,5 +44,5 @@ VYFE_API VyMessageBoxHandler VyFE_SetMessageBoxHandler(VyMessageBoxHandler handl
 
 VYFE_API VyMessageBoxAnswer VyFE_MessageBox(const char* text, const char* caption, VyMessageBoxButtons buttons) {
     if (g_handler != nullptr) return g_handler(text, caption, buttons, g_handlerUser);
-    return DefaultMessageBox(text, caption, buttons, nullptr);
+    return DefaultMessageBox(text, caption, buttons);
 }

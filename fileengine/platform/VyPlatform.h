@@ -3,6 +3,7 @@
 // library calls these functions; only the platform sources include system
 // headers. Paths passed in are library paths (backslash separators, a leading
 // separator for an absolute path); they are mapped to the system's form here.
+#include <VyFileEngine/VyMessageBox.h>
 #include <VyFileEngine/VyPlatformTypes.h>
 #include <cstddef>
 #include <cstdint>
@@ -154,8 +155,15 @@ unsigned SizeofResource(const ResourceBlock* resource);
 // True when the pointer form carries a number rather than a text.
 bool IsResourceNumber(const char* nameOrType);
 unsigned ResourceNumber(const char* nameOrType);
+// The number a name or type stands for, in either form; false for a text
+// that is no number.
+bool ResolveResourceNumber(const char* nameOrType, unsigned* number);
 
 // ---- Message boxes -------------------------------------------------------
 bool StandardInputIsTerminal();
+// Shows the system's own message box where the program has no console to
+// ask on; false (and nothing shown) where it has one or the system has none.
+bool ShowSystemMessageBox(const char* text, const char* caption, VyMessageBoxButtons buttons,
+                          VyMessageBoxAnswer* answer);
 
 }  // namespace VyPlatform

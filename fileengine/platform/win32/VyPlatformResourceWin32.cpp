@@ -40,27 +40,6 @@ std::vector<std::unique_ptr<KnownResource>>& ResourceTable() {
     return *table;
 }
 
-// Text names are the decimal form of the number ("#12" or "12").
-bool ParseResourceText(const char* text, unsigned* number) {
-    if (*text == '#') ++text;
-    if (*text == '\0') return false;
-    unsigned value = 0;
-    for (; *text != '\0'; ++text) {
-        if (*text < '0' || *text > '9' || value > 0xFFFFu) return false;
-        value = value * 10 + static_cast<unsigned>(*text - '0');
-    }
-    *number = value;
-    return value <= 0xFFFFu;
-}
-
-bool ResolveResourceNumber(const char* nameOrType, unsigned* number) {
-    if (IsResourceNumber(nameOrType)) {
-        *number = ResourceNumber(nameOrType);
-        return true;
-    }
-    return ParseResourceText(nameOrType, number);
-}
-
 const ResourceBlock* Lookup(HINSTANCE module, unsigned name, unsigned type) {
     for (const auto& entry : ResourceTable())
         if (entry->module == module && entry->name == name && entry->type == type) return &entry->block;
@@ -68,12 +47,6 @@ const ResourceBlock* Lookup(HINSTANCE module, unsigned name, unsigned type) {
 }
 
 }  // namespace
-
-bool IsResourceNumber(const char* nameOrType) { return reinterpret_cast<std::uintptr_t>(nameOrType) <= 0xFFFFu; }
-
-unsigned ResourceNumber(const char* nameOrType) {
-    return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(nameOrType));
-}
 
 HINSTANCE ModuleOfAddress(const void* address) {
     HMODULE module = nullptr;
