@@ -159,6 +159,12 @@ unsigned ResourceNumber(const char* nameOrType);
 // that is no number.
 bool ResolveResourceNumber(const char* nameOrType, unsigned* number);
 
+// ---- Library unload --------------------------------------------------------
+// Runs `step` once when the library is unloaded or the process ends (on
+// Windows at the DLL's detach notification). One step; a later call
+// replaces it.
+void AtLibraryUnload(void (*step)());
+
 // ---- Message boxes -------------------------------------------------------
 bool StandardInputIsTerminal();
 // Shows the system's own message box where the program has no console to

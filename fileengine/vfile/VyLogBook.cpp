@@ -106,9 +106,9 @@ bool VyLogBookIsOpen() {
 namespace {
 
 // Library unload (process end or unloading the shared library): the book
-// gets its closing entry. Kept in this file so every program that can log
-// also links the unload step, the static library's users included. Library
-// load needs nothing: the book starts silent and closed.
-__attribute__((destructor)) void VyLibraryDetach() { VyLogBookShutdown(); }
+// gets its closing entry. Registered from this file so every program that
+// can log also gets the unload step, the static library's users included.
+// Library load needs nothing: the book starts silent and closed.
+const bool g_unloadStepRegistered = (VyPlatform::AtLibraryUnload(VyLogBookShutdown), true);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -190,8 +191,20 @@ bool SetTimesOfOpenFile(std::FILE* file, fs::file_time_type modified) {
 // with the given permission bits (the umask applies).
 std::FILE* CreateNewFile(const fs::path& path, int permissions) {
 #if defined(_WIN32)
+    // the C runtime's fopen ignores "x"; _O_EXCL with _O_CREAT is a real
+    // exclusive creation (the name must not exist, whatever it is)
     (void)permissions;
-    return std::fopen(path.string().c_str(), "wbx");
+    const int descriptor =
+        _wopen(path.wstring().c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    if (descriptor < 0) return nullptr;
+    std::FILE* file = _fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        const int error = errno;
+        _close(descriptor);
+        _wunlink(path.wstring().c_str());
+        errno = error;
+    }
+    return file;
 #else
     const mode_t mode = permissions >= 0 ? static_cast<mode_t>(permissions) : 0666;
     const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -303,7 +316,7 @@ void WriteWholeFile(const std::string& name, const void* data, std::size_t size,
     CheckOutputFree(name, overwrite);
     std::string temporary = name + ".vyarc-part";
     CheckWorkFileFree(temporary);
-    std::FILE* file = std::fopen(temporary.c_str(), "wbx");
+    std::FILE* file = CreateNewFile(temporary, -1);
     if (file == nullptr) throw CommandFailure(name + ": cannot create (" + SystemReason(errno) + ")");
     bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
     int writeError = errno;
