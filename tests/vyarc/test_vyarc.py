@@ -728,6 +728,8 @@ class SafeExtractionTest(VyarcCase):
         os.makedirs(target)
         for kind, link in (("hard link", os.link), ("symbolic link", os.symlink)):
             with self.subTest(kind=kind):
+                if WINDOWS and link is os.symlink:
+                    self.skipTest("Windows build: symbolic links are a Unix facility here")
                 write(outside, b"must stay as it is")
                 inside = os.path.join(target, "f.txt")
                 if os.path.lexists(inside):
@@ -1029,6 +1031,7 @@ class NamesTest(VyarcCase):
         self.assertEqual(read(self.path("out", "a", "x", "y")), b"5")
         self.assertEqual(read(self.path("out", "a", "x!")), b"6")
 
+    @unix_only("Windows file names cannot hold colons (C: names a drive)")
     def test_colons_are_ordinary_characters(self):
         files = {"a:b.txt": b"colon inside", "C:/drive.txt": b"looks like a drive", "x/y:": b"colon last"}
         self.make_tree(self.path("src"), files)
@@ -1057,7 +1060,8 @@ class NamesTest(VyarcCase):
                     for name in shown:
                         self.assertIn(name, output)
         self.assertIn(b"esc\\e[2Jname: damaged", run("test", archive).stderr)
-        self.assertEqual(read(self.path("out", "line\nfeed")), b"l")  # restored under its own name
+        if not WINDOWS:  # Windows file names cannot hold control characters
+            self.assertEqual(read(self.path("out", "line\nfeed")), b"l")  # restored under its own name
         result = run("cat", archive, "no\x1bsuch")
         self.assertEqual(result.returncode, 1)
         self.assertIn(b"no\\esuch: not in the archive", result.stderr)

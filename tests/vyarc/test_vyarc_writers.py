@@ -122,11 +122,17 @@ class ConcurrentWritersTest(VyarcCase):
                     time.sleep(0.05)
                     continue
                 result = run("test", archive)
+                if test_vyarc.WINDOWS and b"no such archive" in result.stderr:
+                    # Windows replaces a file others hold open by moving the old
+                    # one aside first: for a moment the name is missing
+                    continue
                 if result.returncode != 0:
                     failures.append(f"test: {result.stdout!r} {result.stderr!r}")
                     return
                 subprocess.run(["rm", "-rf", out], check=True)
                 result = run("extract", archive, "-C", out)
+                if test_vyarc.WINDOWS and b"no such archive" in result.stderr:
+                    continue
                 if result.returncode != 0:
                     failures.append(f"extract: {result.stderr!r}")
                     return
