@@ -2,6 +2,7 @@
 """Drives the vyarc command as a user would: real files, real directories,
 exit statuses and output text."""
 import argparse
+import functools
 import hashlib
 import os
 import random
@@ -14,6 +15,11 @@ import time
 import unittest
 
 VYARC = None
+# Set by --windows: the vyarc under test is a Windows build (run through a
+# wrapper under Wine). Its standard output and error are in text mode there,
+# so text lines end with CR LF; cases that need Unix-only facilities are
+# skipped, each with its reason.
+WINDOWS = False
 
 OLD_TIME = 1_600_000_000  # a fixed past modification time, whole seconds
 
@@ -31,6 +37,27 @@ def run(*args, stdin=None, env_extra=None, cwd=None, check=None):
             f"vyarc {' '.join(args)} exited {result.returncode}, expected {check}\n"
             f"stderr: {result.stderr.decode(errors='replace')}")
     return result
+
+
+def unix_only(reason):
+    """Skips the decorated test when the vyarc under test is a Windows build."""
+
+    def decorate(test):
+        @functools.wraps(test)
+        def checked(self, *args, **kwargs):
+            if WINDOWS:
+                self.skipTest("Windows build: " + reason)
+            return test(self, *args, **kwargs)
+
+        return checked
+
+    return decorate
+
+
+def text(output):
+    """Decoded text output of vyarc, with the lines ending in LF on every system."""
+    decoded = output.decode()
+    return decoded.replace("\r\n", "\n") if WINDOWS else decoded
 
 
 def write(path, data):
@@ -77,11 +104,11 @@ class VyarcCase(unittest.TestCase):
             write(os.path.join(root, name), data)
 
     def listing(self, archive):
-        out = run("list", archive, check=0).stdout.decode()
+        out = text(run("list", archive, check=0).stdout)
         return out.splitlines()
 
     def long_listing(self, archive):
-        return run("list", "--long", archive, check=0).stdout.decode()
+        return text(run("list", "--long", archive, check=0).stdout)
 
 
 class UsageTest(VyarcCase):
@@ -151,9 +178,9 @@ class UsageTest(VyarcCase):
 class CoderCommandsTest(VyarcCase):
     def test_hash_of_abc(self):
         write(self.path("abc"), b"abc")
-        out = run("hash", self.path("abc"), check=0).stdout.decode()
+        out = text(run("hash", self.path("abc"), check=0).stdout)
         self.assertEqual(out, "7bab84f7414251ac  " + self.path("abc") + "\n")
-        out = run("hash", "-", stdin=b"", check=0).stdout.decode()
+        out = text(run("hash", "-", stdin=b"", check=0).stdout)
         self.assertEqual(out, "84222325cbf29ce4  -\n")
 
     def test_hash_goes_on_after_a_missing_file(self):
@@ -503,6 +530,7 @@ class EncryptedArchiveTest(VyarcCase):
         self.assertIn(b"empty", result.stderr)
         self.assertFalse(os.path.exists(self.archive))
 
+    @unix_only("core size limits, process credentials and /proc are Unix facilities")
     def test_no_core_dump_while_a_password_is_held(self):
         """crypt takes the password, then waits for its input on a pipe: from
         then on the process has a core size limit of 0 and is not dumpable,
@@ -654,6 +682,7 @@ class SafeExtractionTest(VyarcCase):
         self.assertEqual(sorted(written), ["box/target/ok.txt", "evil.vya"])
         self.assertFalse(os.path.exists("/abs.txt") and read("/abs.txt") == b"escape by absolute path")
 
+    @unix_only("symbolic links to directories are a Unix facility here")
     def test_existing_link_below_target_is_not_followed(self):
         write(self.path("src", "sub", "f.txt"), b"into the link?")
         archive = self.path("l.vya")
@@ -699,6 +728,8 @@ class SafeExtractionTest(VyarcCase):
         os.makedirs(target)
         for kind, link in (("hard link", os.link), ("symbolic link", os.symlink)):
             with self.subTest(kind=kind):
+                if WINDOWS and link is os.symlink:
+                    self.skipTest("Windows build: symbolic links are a Unix facility here")
                 write(outside, b"must stay as it is")
                 inside = os.path.join(target, "f.txt")
                 if os.path.lexists(inside):
@@ -1000,6 +1031,7 @@ class NamesTest(VyarcCase):
         self.assertEqual(read(self.path("out", "a", "x", "y")), b"5")
         self.assertEqual(read(self.path("out", "a", "x!")), b"6")
 
+    @unix_only("Windows file names cannot hold colons (C: names a drive)")
     def test_colons_are_ordinary_characters(self):
         files = {"a:b.txt": b"colon inside", "C:/drive.txt": b"looks like a drive", "x/y:": b"colon last"}
         self.make_tree(self.path("src"), files)
@@ -1028,7 +1060,8 @@ class NamesTest(VyarcCase):
                     for name in shown:
                         self.assertIn(name, output)
         self.assertIn(b"esc\\e[2Jname: damaged", run("test", archive).stderr)
-        self.assertEqual(read(self.path("out", "line\nfeed")), b"l")  # restored under its own name
+        if not WINDOWS:  # Windows file names cannot hold control characters
+            self.assertEqual(read(self.path("out", "line\nfeed")), b"l")  # restored under its own name
         result = run("cat", archive, "no\x1bsuch")
         self.assertEqual(result.returncode, 1)
         self.assertIn(b"no\\esuch: not in the archive", result.stderr)
@@ -1095,6 +1128,7 @@ class TerminalTest(VyarcCase):
         os.close(master)
         return process.returncode, shown
 
+    @unix_only("the terminal is a Unix pseudo-terminal, not a Windows console")
     def test_progress_bar_only_on_terminal_and_without_quiet(self):
         for i in range(50):
             write(self.path("src", f"f{i}.txt"), text_bytes(20_000, i))
@@ -1107,6 +1141,7 @@ class TerminalTest(VyarcCase):
         piped = run("extract", "a.vya", "-C", "out2", cwd=self.dir, check=0)
         self.assertEqual(piped.stderr, b"")
 
+    @unix_only("the terminal is a Unix pseudo-terminal, not a Windows console")
     def test_password_prompt_without_echo(self):
         data = text_bytes(2000, 30)
         write(self.path("plain"), data)
@@ -1126,11 +1161,13 @@ class TerminalTest(VyarcCase):
 
 
 def main():
-    global VYARC
+    global VYARC, WINDOWS
     parser = argparse.ArgumentParser()
     parser.add_argument("--vyarc", required=True)
+    parser.add_argument("--windows", action="store_true", help="the vyarc under test is a Windows build")
     args, rest = parser.parse_known_args()
     VYARC = os.path.abspath(args.vyarc)
+    WINDOWS = args.windows
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
 

@@ -13,7 +13,7 @@ import termios
 import time
 
 import test_vyarc
-from test_vyarc import VyarcCase, read, run, write
+from test_vyarc import VyarcCase, read, run, unix_only, write
 
 
 def lstat_mode(path):
@@ -94,6 +94,7 @@ class UnixTreeTest(VyarcCase):
                 modes[os.path.relpath(path, self.src)] = lstat_mode(path)
         return modes
 
+    @unix_only("file types and permission bits have no source on Windows")
     def test_round_trip_keeps_modes_links_and_empty_directories(self):
         self.create()
         long_listing = self.long_listing(self.archive)
@@ -119,6 +120,7 @@ class UnixTreeTest(VyarcCase):
         for name, mode in expected.items():
             self.assertEqual(oct(lstat_mode(os.path.join(out2, "src", name))), oct(mode), name)
 
+    @unix_only("symbolic links are a Unix facility")
     def test_links_leaving_the_target_are_refused_without_the_option(self):
         self.create()
         out = self.path("out")
@@ -135,6 +137,7 @@ class UnixTreeTest(VyarcCase):
         # everything else came out whole
         self.assertEqual(read(os.path.join(out, "src", "bin", "run.sh")), self.FILES["bin/run.sh"][0])
 
+    @unix_only("symbolic links are a Unix facility")
     def test_dereference_stores_what_links_lead_to(self):
         # the links that lead nowhere (here) are skipped with a message: exit 1
         os.remove(os.path.join(self.src, "through-link"))
@@ -155,6 +158,7 @@ class UnixTreeTest(VyarcCase):
         with open("/etc/hostname", "rb") as f:
             self.assertEqual(read(os.path.join(tree, "absolute")), f.read())
 
+    @unix_only("symbolic links are a Unix facility")
     def test_add_keeps_links_and_a_link_named_on_the_command_line(self):
         write(self.path("a.txt"), b"a")
         run("add", self.archive, "a.txt", cwd=self.dir, check=0)
@@ -264,6 +268,7 @@ class ProgressTest(VyarcCase):
         os.close(master)
         return process.returncode, shown.decode(errors="replace")
 
+    @unix_only("the terminal is a Unix pseudo-terminal, not a Windows console")
     def test_objects_counted_alike_and_bar_keeps_its_width(self):
         files = 1500
         for i in range(files):

@@ -12,7 +12,7 @@ import threading
 import time
 
 import test_vyarc
-from test_vyarc import VyarcCase, read, run, text_bytes, write
+from test_vyarc import VyarcCase, read, run, text_bytes, unix_only, write
 
 
 def start(*args, cwd=None):
@@ -63,6 +63,7 @@ class ConcurrentWritersTest(VyarcCase):
                 for name, data in {**left, **right}.items():
                     self.assertEqual(found.get(name), data, name)
 
+    @unix_only("the lock is held here with flock, which Windows programs do not see")
     def test_a_writer_waits_for_the_lock_and_says_so(self):
         write(self.path("a.txt"), b"first object " * 50)
         write(self.path("b.txt"), b"second object " * 50)
@@ -121,11 +122,17 @@ class ConcurrentWritersTest(VyarcCase):
                     time.sleep(0.05)
                     continue
                 result = run("test", archive)
+                if test_vyarc.WINDOWS and b"no such archive" in result.stderr:
+                    # Windows replaces a file others hold open by moving the old
+                    # one aside first: for a moment the name is missing
+                    continue
                 if result.returncode != 0:
                     failures.append(f"test: {result.stdout!r} {result.stderr!r}")
                     return
                 subprocess.run(["rm", "-rf", out], check=True)
                 result = run("extract", archive, "-C", out)
+                if test_vyarc.WINDOWS and b"no such archive" in result.stderr:
+                    continue
                 if result.returncode != 0:
                     failures.append(f"extract: {result.stderr!r}")
                     return
@@ -147,6 +154,7 @@ class ConcurrentWritersTest(VyarcCase):
 
 
 class ArchiveSurroundingsTest(VyarcCase):
+    @unix_only("planted names are symbolic links, a Unix facility here")
     def test_names_planted_beside_the_archive_are_left_alone(self):
         write(self.path("a.txt"), b"alpha " * 100)
         write(self.path("b.txt"), b"beta " * 100)
@@ -167,6 +175,7 @@ class ArchiveSurroundingsTest(VyarcCase):
                 self.assertEqual(os.path.islink(self.path(planted)), as_link)
                 self.assertEqual(sorted(self.listing(self.path("x.vya"))), ["a.txt", "c.txt"])
 
+    @unix_only("permission bits and symbolic links are Unix facilities")
     def test_rewrites_keep_access_rights_and_links(self):
         write(self.path("a.txt"), b"alpha " * 100)
         os.makedirs(self.path("real"))

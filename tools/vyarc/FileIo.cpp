@@ -14,6 +14,9 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
+
+#include <algorithm>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,6 +27,43 @@ namespace fs = std::filesystem;
 
 namespace vyarc {
 namespace {
+
+// Opens a file found on disk (by a directory walk) for reading. Its name may
+// hold any character the system allows; on Windows the C runtime's narrow
+// fopen takes only names in the ANSI code page, so the wide name is used.
+std::FILE* OpenFoundFile(const fs::path& path) {
+#if defined(_WIN32)
+    return _wfopen(path.c_str(), L"rb");
+#else
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
+#if defined(_WIN32)
+// A FILETIME counts 100-nanosecond ticks from 1601; the C library's
+// _wstat64 and _wutime64, which std::filesystem uses there, stop at the year
+// 3000 and give no clamped value, so times go through FILETIMEs directly.
+constexpr std::int64_t kTicksPerSecond = 10'000'000;
+constexpr std::int64_t kSeconds1601To1970 = 11'644'473'600;
+
+fs::file_time_type FromFileTime(const FILETIME& time) {
+    const auto ticks =
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+    return FileTimeFromUnix(ticks / kTicksPerSecond - kSeconds1601To1970, (ticks % kTicksPerSecond) * 100);
+}
+
+FILETIME ToFileTime(fs::file_time_type time) {
+    const auto sinceEpoch = std::chrono::file_clock::to_sys(time).time_since_epoch();
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(sinceEpoch);
+    const std::int64_t rest = std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch - seconds).count();
+    const std::int64_t ticks =
+        std::max<std::int64_t>(0, (seconds.count() + kSeconds1601To1970) * kTicksPerSecond + rest / 100);
+    FILETIME result;
+    result.dwLowDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(ticks) & 0xFFFFFFFFu);
+    result.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(ticks) >> 32);
+    return result;
+}
+#endif
 
 void UseBinaryMode(std::FILE* stream) {
 #if defined(_WIN32)
@@ -98,7 +138,10 @@ FileFacts QueryFile(const fs::path& path) {
     facts.directory = fs::is_directory(status);
     if (facts.regular) {
         facts.size = fs::file_size(path, error);
-        facts.modified = fs::last_write_time(path, error);
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        facts.modified = GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) != 0
+                             ? FromFileTime(data.ftLastWriteTime)
+                             : fs::last_write_time(path, error);
     }
     facts.permissions = static_cast<std::uint16_t>(status.permissions() & fs::perms::mask);
 #else
@@ -118,7 +161,7 @@ FileFacts QueryFile(const fs::path& path) {
 
 Bytes ReadKnownFile(const fs::path& path, std::uint64_t expectedSize) {
     CheckObjectSize(path.string(), expectedSize);
-    std::FILE* file = std::fopen(path.string().c_str(), "rb");
+    std::FILE* file = OpenFoundFile(path);
     if (file == nullptr) throw CommandFailure(path.string() + ": cannot open (" + SystemReason(errno) + ")");
     std::setvbuf(file, nullptr, _IONBF, 0);  // straight into our buffer
     try {
@@ -179,9 +222,10 @@ bool SetTimesOfDescriptor(int descriptor, fs::file_time_type modified) {
 // is; false when that must be done by name.
 bool SetTimesOfOpenFile(std::FILE* file, fs::file_time_type modified) {
 #if defined(_WIN32)
-    (void)file;
-    (void)modified;
-    return false;
+    if (std::fflush(file) != 0) return false;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    const FILETIME time = ToFileTime(modified);
+    return handle != INVALID_HANDLE_VALUE && SetFileTime(handle, nullptr, nullptr, &time) != 0;
 #else
     return std::fflush(file) == 0 && SetTimesOfDescriptor(fileno(file), modified);
 #endif
