@@ -185,7 +185,19 @@ public:
     // The stored bytes of an object as they are in the archive, for decoding
     // elsewhere (VyFE_DecodeObject).
     VyResult GetStoredData(VyArchiveDataHeader* entry, VyStoredObject* out);
+#if defined(_WIN32)
+#pragma push_macro("DeleteFile")
+#undef DeleteFile
+#endif
     VyResult DeleteFile(const char* pcObjectName);
+#if defined(_WIN32)
+    // <windows.h> turns DeleteFile into DeleteFileA or DeleteFileW in the
+    // code that includes it, before or after this header; such calls land
+    // here.
+    VyResult DeleteFileA(const char* pcObjectName) { return DeleteFile(pcObjectName); }
+    VyResult DeleteFileW(const char* pcObjectName) { return DeleteFile(pcObjectName); }
+#pragma pop_macro("DeleteFile")
+#endif
     VyResult RenameFile(VyArchiveDataHeader* pObject, const char* pcNewObjectName);
     void SetWriteTime(VyArchiveDataHeader* entry, VyFileDate date);
     // Unix attributes (VyMode... type bits and permission bits 07777) of an
