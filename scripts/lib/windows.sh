@@ -18,14 +18,17 @@ win_prefix() { echo "$WIN_CACHE/$1/prefix"; }
 # Builds a CMake project for an architecture into the cache once; a stamp
 # file names what was built, so a changed recipe builds again.
 # win_cmake_dependency ARCH NAME SOURCE_DIR [cmake options...]
+# WIN_DEP_TARGETS (optional): the targets to build instead of all of them.
 win_cmake_dependency() {
   local arch=$1 name=$2 source=$3
   shift 3
+  local targets=()
+  [ -n "${WIN_DEP_TARGETS:-}" ] && read -r -a targets <<<"--target $WIN_DEP_TARGETS"
   local stamp prefix build recipe
   prefix=$(win_prefix "$arch")
   build="$WIN_CACHE/$arch/build-$name"
   stamp="$prefix/.stamp-$name"
-  recipe="$name $source $* $(sha1sum "$(win_toolchain "$arch")" "$WIN_ROOT/cmake/toolchains/mingw-common.cmake" | cut -c1-40 | tr '\n' ' ')"
+  recipe="$name $source $*${targets:+ ${targets[*]}} $(sha1sum "$(win_toolchain "$arch")" "$WIN_ROOT/cmake/toolchains/mingw-common.cmake" | cut -c1-40 | tr '\n' ' ')"
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then
     return 0
   fi
@@ -34,7 +37,7 @@ win_cmake_dependency() {
   mkdir -p "$WIN_CACHE/$arch"
   cmake -S "$source" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$(win_toolchain "$arch")" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$build.log" 2>&1 &&
-    cmake --build "$build" -j"$(nproc)" >>"$build.log" 2>&1 &&
+    cmake --build "$build" -j"$(nproc)" "${targets[@]}" >>"$build.log" 2>&1 &&
     cmake --install "$build" >>"$build.log" 2>&1 || {
     echo "Building $name for $arch failed; see $build.log" >&2
     tail -30 "$build.log" >&2
@@ -80,4 +83,24 @@ win_build_libpng() {
   source=$(win_debian_source libpng1.6) || return 1
   win_cmake_dependency "$1" libpng "$source" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
     -DPNG_EXECUTABLES=OFF -DZLIB_USE_STATIC_LIBS=ON -DARBOLITH_WINDOWS_DEPS="$(win_prefix "$1")"
+}
+
+# freeglut for the demo's window, static (FREEGLUT_STATIC), as
+# libfreeglut_static.a: mingw-w64's own libglut.a is only an import library
+# for a glut.dll that nobody ships.
+win_build_freeglut() {
+  local source
+  source=$(win_debian_source freeglut) || return 1
+  win_cmake_dependency "$1" freeglut "$source" -DFREEGLUT_BUILD_SHARED_LIBS=OFF \
+    -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_REPLACE_GLUT=OFF
+}
+
+# GLEW, static (GLEW_STATIC). The release keeps its CMake project in
+# build/cmake; only the static library is built (the DLL's link recipe drops
+# the C runtime, which the static runtime flags do not go with).
+win_build_glew() {
+  local source
+  source=$(win_debian_source glew) || return 1
+  WIN_DEP_TARGETS=glew_s win_cmake_dependency "$1" glew "$source/build/cmake" -DBUILD_SHARED_LIBS=OFF \
+    -DBUILD_UTILS=OFF
 }
