@@ -2,6 +2,7 @@
 // bitmaps and their PNG encoding, so that exports need not encode textures.
 //   arbolith-treegen-embed OUTPUT.cpp BITMAP...
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,10 @@ int main(int argc, char** argv) {
            "};\nconst unsigned kEmbeddedTextureCount = sizeof kEmbeddedTextures / sizeof kEmbeddedTextures[0];\n";
     std::vector<uint8_t> bytes(out.begin(), out.end());
     const std::string part = std::string(argv[1]) + ".part";
-    if (!WriteBytes(part, bytes) || std::rename(part.c_str(), argv[1]) != 0) {
+    // std::filesystem::rename replaces an existing file on every system (the
+    // C library's rename does not on Windows, which a rebuild would meet)
+    std::error_code error;
+    if (!WriteBytes(part, bytes) || (std::filesystem::rename(part, argv[1], error), error)) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
     }
