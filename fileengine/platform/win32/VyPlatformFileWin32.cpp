@@ -181,7 +181,11 @@ VyFileHandle OpenStream(const char* path, OpenMode mode, bool exclusive) {
     return StreamOfHandle(handle, mode);
 }
 
-bool CloseStream(VyFileHandle stream) { return stream != nullptr && std::fclose(stream) == 0; }
+bool CloseStream(VyFileHandle stream) {
+    if (stream == nullptr) return false;
+    ForgetWorkFileVolume(HandleOfStream(stream));
+    return std::fclose(stream) == 0;
+}
 
 std::size_t ReadStream(VyFileHandle stream, void* out, std::size_t count) { return std::fread(out, 1, count, stream); }
 

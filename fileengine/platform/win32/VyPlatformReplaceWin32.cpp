@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
+#include <mutex>
+#include <unordered_map>
 
 namespace VyPlatform {
 
@@ -18,10 +20,40 @@ namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// The volumes of open work files. A rewrite renames its work file while it
+// holds it open; Wine finds the volume of a handle through the name it was
+// opened under and reports none once that name is gone, so the volume is
+// noted when the work file is made and used while that handle is open.
+class WorkFileVolumes {
+public:
+    void Note(HANDLE handle, DWORD volume) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        volumes_[handle] = volume;
+    }
+    void Forget(HANDLE handle) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        volumes_.erase(handle);
+    }
+    DWORD Find(HANDLE handle) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        const auto found = volumes_.find(handle);
+        return found == volumes_.end() ? 0 : found->second;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<HANDLE, DWORD> volumes_;
+};
+
+WorkFileVolumes& OpenWorkFiles() {
+    static WorkFileVolumes volumes;
+    return volumes;
+}
+
 bool IdentityOfHandle(HANDLE handle, FileIdentity* identity) {
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(handle, &info)) return false;
-    identity->device = info.dwVolumeSerialNumber;
+    identity->device = info.dwVolumeSerialNumber != 0 ? info.dwVolumeSerialNumber : OpenWorkFiles().Find(handle);
     identity->inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     // the size from GetFileSizeEx: Wine's information block may hold an
     // earlier size of a file being written
@@ -54,6 +86,8 @@ std::string ResolveExisting(const std::string& path) {
 }
 
 }  // namespace
+
+void ForgetWorkFileVolume(HANDLE handle) { OpenWorkFiles().Forget(handle); }
 
 bool IdentifyStream(VyFileHandle stream, FileIdentity* identity) {
     if (stream == nullptr || std::fflush(stream) != 0) return false;
@@ -133,6 +167,8 @@ VyFileHandle CreateUniqueFile(const char* beside, const char* suffix, unsigned m
             DeleteFileW(Widen(name.c_str()).c_str());
             return nullptr;
         }
+        BY_HANDLE_FILE_INFORMATION info;
+        if (GetFileInformationByHandle(handle, &info)) OpenWorkFiles().Note(handle, info.dwVolumeSerialNumber);
         if (created != nullptr) *created = name;
         return stream;
     }

@@ -26,5 +26,7 @@ std::string Narrow(const wchar_t* text, int length = -1);
 void SetErrnoFromSystem(DWORD error);
 // The system handle under a C stream.
 HANDLE HandleOfStream(std::FILE* stream);
+// Called before a stream is closed: forgets what was noted about its handle.
+void ForgetWorkFileVolume(HANDLE handle);
 
 }  // namespace VyPlatform
