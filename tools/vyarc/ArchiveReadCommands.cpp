@@ -1,5 +1,6 @@
 // list, extract, cat and test: reading archives without changing them.
 #include "ArchiveSession.h"
+#include "NativeNames.h"
 #include "Commands.h"
 #include "ExtractPath.h"
 #include "ExtractWriter.h"
@@ -163,7 +164,7 @@ int RunExtract(CommandContext& context) {
     bool allFound = true;
     std::vector<EntryInfo> entries = SelectOperands(session.Entries(), wanted, allFound);
 
-    fs::path target = options.directory ? fs::path(*options.directory) : fs::current_path();
+    fs::path target = options.directory ? NativePath(*options.directory) : fs::current_path();
     std::error_code error;
     fs::create_directories(target, error);
     if (!fs::is_directory(target, error)) throw CommandFailure(target.string() + ": cannot use as target directory");

@@ -1,4 +1,6 @@
 #include "ArchiveSession.h"
+#include "FileIo.h"
+#include "NativeNames.h"
 
 #include "Commands.h"
 #include "ToolErrors.h"
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -23,20 +26,43 @@ namespace {
 // the executable's directory, so it always gets an absolute name.
 std::string AbsoluteName(const std::string& path) {
     std::error_code error;
-    fs::path absolute = fs::absolute(path, error);
+    fs::path absolute = fs::absolute(NativePath(path), error);
     if (error) throw CommandFailure(path + ": " + error.message());
     std::string name = absolute.lexically_normal().string();
     if (name.size() > 255) throw CommandFailure(path + ": path too long for the library (255 characters)");
     return name;
 }
 
+#if defined(_WIN32)
+// Windows cannot rename a file over one that is open, so a writer replacing
+// the archive while others read it moves the old file aside first: the name
+// is missing for a moment. It is looked at again before it counts as missing.
+constexpr int kLooksForTheName = 40;
+constexpr auto kPauseBetweenLooks = std::chrono::milliseconds(25);
+#else
+constexpr int kLooksForTheName = 1;  // a replacement keeps the name
+constexpr auto kPauseBetweenLooks = std::chrono::milliseconds(0);
+#endif
+
+// Opens the archive for a look at its magic; waits out a replacement.
+std::FILE* OpenExistingArchive(const std::string& path) {
+    const fs::path native = NativePath(path);
+    for (int look = 1;; ++look) {
+        std::error_code error;
+        const fs::file_status status = fs::status(native, error);
+        if (fs::is_directory(status)) throw CommandFailure(path + ": is a directory");
+        std::FILE* file = fs::exists(status) ? OpenForReading(native) : nullptr;
+        if (file != nullptr || look == kLooksForTheName) {
+            if (file == nullptr)
+                throw CommandFailure(path + (fs::exists(status) ? ": cannot open" : ": no such archive"));
+            return file;
+        }
+        std::this_thread::sleep_for(kPauseBetweenLooks);
+    }
+}
+
 void RefuseNonArchive(const std::string& path) {
-    std::error_code error;
-    fs::file_status status = fs::status(path, error);
-    if (!fs::exists(status)) throw CommandFailure(path + ": no such archive");
-    if (fs::is_directory(status)) throw CommandFailure(path + ": is a directory");
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) throw CommandFailure(path + ": cannot open");
+    std::FILE* file = OpenExistingArchive(path);
     char magic[6] = {};
     std::size_t got = std::fread(magic, 1, sizeof magic, file);
     std::fclose(file);
@@ -132,7 +158,7 @@ std::string FormatName(const EntryInfo& entry) {
 ArchiveSession::ArchiveSession(const std::string& path, Missing missing, Access access) : displayName_(path) {
     if (missing == Missing::Refuse) RefuseNonArchive(path);
     std::error_code error;
-    const bool existed = fs::exists(fs::symlink_status(path, error));
+    const bool existed = fs::exists(fs::symlink_status(NativePath(path), error));
     libraryName_ = AbsoluteName(path);
     std::vector<char> name(libraryName_.begin(), libraryName_.end());
     name.push_back('\0');

@@ -1,6 +1,7 @@
 // create and add: files and directories into an archive in one batch, so the
 // archive file is rewritten once however many objects are written.
 #include "ArchiveSession.h"
+#include "NativeNames.h"
 #include "CodedObject.h"
 #include "Commands.h"
 #include "FileIo.h"
@@ -171,21 +172,21 @@ const char* WritePassword(CommandContext& context, const std::string& archive) {
 // leads, or the name itself.
 std::string ReplacedFile(const std::string& name) {
     std::error_code error;
-    if (!fs::is_symlink(fs::symlink_status(name, error))) return name;
-    fs::path resolved = fs::weakly_canonical(name, error);
+    if (!fs::is_symlink(fs::symlink_status(NativePath(name), error))) return name;
+    fs::path resolved = fs::weakly_canonical(NativePath(name), error);
     return error ? name : resolved.string();
 }
 
 void KeepPermissions(const std::string& replaced, const std::string& replacement) {
     std::error_code error;
-    fs::file_status status = fs::status(replaced, error);
+    fs::file_status status = fs::status(NativePath(replaced), error);
     if (!error && fs::is_regular_file(status))
-        fs::permissions(replacement, status.permissions(), fs::perm_options::replace, error);
+        fs::permissions(NativePath(replacement), status.permissions(), fs::perm_options::replace, error);
 }
 
 void RemoveIfPresent(const std::string& path) {
     std::error_code error;
-    fs::remove(path, error);
+    fs::remove(NativePath(path), error);
 }
 
 }  // namespace
@@ -194,7 +195,7 @@ int RunCreate(CommandContext& context) {
     const Options& options = context.options;
     const std::string& archiveName = options.operands[0];
     std::error_code error;
-    if (fs::exists(fs::symlink_status(archiveName, error)) && !options.force)
+    if (fs::exists(fs::symlink_status(NativePath(archiveName), error)) && !options.force)
         throw CommandFailure(archiveName + ": already exists (use --force to replace it)");
     std::vector<std::string> paths(options.operands.begin() + 1, options.operands.end());
     InputTree inputs = CollectInputs(paths, std::nullopt, options.dereference);
@@ -217,7 +218,7 @@ int RunCreate(CommandContext& context) {
         throw;
     }
     KeepPermissions(target, partial);
-    fs::rename(partial, target, error);
+    fs::rename(NativePath(partial), NativePath(target), error);
     if (error) {
         RemoveIfPresent(partial);
         throw CommandFailure(archiveName + ": cannot replace (" + error.message() + ")");
@@ -231,7 +232,8 @@ int RunAdd(CommandContext& context) {
     std::vector<std::string> paths(options.operands.begin() + 1, options.operands.end());
     InputTree inputs = CollectInputs(paths, options.storeAs, options.dereference);
     std::error_code error;
-    std::uint64_t existing = fs::exists(archiveName, error) ? fs::file_size(archiveName, error) : 0;
+    std::uint64_t existing =
+        fs::exists(NativePath(archiveName), error) ? fs::file_size(NativePath(archiveName), error) : 0;
     CheckArchiveLimit(archiveName, error ? 0 : existing, inputs.totalBytes);
     const char* password = WritePassword(context, archiveName);
     ArchiveSession session(archiveName, ArchiveSession::Missing::Create, ArchiveSession::Access::Write);

@@ -1,10 +1,13 @@
 #include "CommandLine.h"
+#include "NativeNames.h"
+#include "Secrets.h"
 
 #include "ToolErrors.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -301,8 +304,10 @@ void ImplyEncryption(Options& options) {
     const std::string& c = options.command;
     const bool writesObjects = c == "create" || c == "add" || c == "pack" || c == "reformat";
     if (!writesObjects || options.decrypt) return;
-    const char* environment = std::getenv("VYARC_PASSWORD");
-    if (options.passwordFile || (environment != nullptr && environment[0] != '\0')) options.encrypt = true;
+    const std::optional<std::string> environment = EnvironmentValue("VYARC_PASSWORD");
+    const bool given = environment && !environment->empty();
+    if (environment) WipeMemory(const_cast<char*>(environment->data()), environment->size());
+    if (options.passwordFile || given) options.encrypt = true;
 }
 
 }  // namespace

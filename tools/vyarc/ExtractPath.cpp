@@ -1,4 +1,5 @@
 #include "ExtractPath.h"
+#include "NativeNames.h"
 
 #include "ToolErrors.h"
 
@@ -95,7 +96,7 @@ void CreateDirectoriesBelow(const fs::path& targetDirectory, const std::vector<s
         if (!relative.empty()) relative += '/';
         relative += component;
         if (verified.count(relative) != 0) continue;
-        const fs::path path = targetDirectory / fs::path(relative);
+        const fs::path path = targetDirectory / NativePath(relative);
         std::error_code error;
         fs::file_status status = fs::symlink_status(path, error);
         if (fs::is_symlink(status)) throw CommandFailure(path.string() + ": is a link; not followed");
@@ -145,7 +146,7 @@ ParentDirectory::~ParentDirectory() {
     close(targetDescriptor_);
 }
 
-fs::path ParentDirectory::Shown() const { return relative_.empty() ? target_ : target_ / fs::path(relative_); }
+fs::path ParentDirectory::Shown() const { return relative_.empty() ? target_ : target_ / NativePath(relative_); }
 
 void ParentDirectory::Enter(const std::vector<std::string>& components, std::unordered_set<std::string>& verified) {
     const std::size_t depth = components.empty() ? 0 : components.size() - 1;
@@ -159,7 +160,7 @@ void ParentDirectory::Enter(const std::vector<std::string>& components, std::uno
     int at = targetDescriptor_;
     auto fail = [&](const std::string& why) {
         if (at != targetDescriptor_) close(at);
-        throw CommandFailure((target_ / fs::path(relative)).string() + why);
+        throw CommandFailure((target_ / NativePath(relative)).string() + why);
     };
     for (std::size_t i = 0; i < depth; ++i) {
         const char* name = components[i].c_str();

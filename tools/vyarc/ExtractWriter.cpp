@@ -1,4 +1,5 @@
 #include "ExtractWriter.h"
+#include "NativeNames.h"
 
 #include "ExtractPath.h"
 #include "FileIo.h"
@@ -71,7 +72,7 @@ void ExtractWriter::WriteOne(Item& item, Directory& directoryOfThread) {
             directory.Enter(file.components, verified_);
         }
         const std::string& name = file.components.back();
-        auto shown = [&] { return (directory.Shown() / fs::path(name)).string(); };
+        auto shown = [&] { return (directory.Shown() / NativePath(name)).string(); };
         // only --force looks at what is there: otherwise the exclusive
         // creation refuses whatever took the name
         if (force_) {
@@ -98,7 +99,7 @@ void ExtractWriter::WriteOne(Item& item, Directory& directoryOfThread) {
             CreateDirectoriesBelow(target_, parents, verified_);
         }
         fs::path path = target_;
-        for (const std::string& component : file.components) path /= fs::path(component);
+        for (const std::string& component : file.components) path /= NativePath(component);
         std::error_code error;
         const fs::file_status status = force_ ? fs::symlink_status(path, error) : fs::file_status{};
         if (force_ && fs::is_directory(status)) throw CommandFailure(path.string() + ": is a directory");

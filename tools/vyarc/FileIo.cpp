@@ -1,4 +1,5 @@
 #include "FileIo.h"
+#include "NativeNames.h"
 
 #include "FileTimes.h"
 #include "ProgressBar.h"
@@ -27,17 +28,6 @@ namespace fs = std::filesystem;
 
 namespace vyarc {
 namespace {
-
-// Opens a file found on disk (by a directory walk) for reading. Its name may
-// hold any character the system allows; on Windows the C runtime's narrow
-// fopen takes only names in the ANSI code page, so the wide name is used.
-std::FILE* OpenFoundFile(const fs::path& path) {
-#if defined(_WIN32)
-    return _wfopen(path.c_str(), L"rb");
-#else
-    return std::fopen(path.c_str(), "rb");
-#endif
-}
 
 #if defined(_WIN32)
 // A FILETIME counts 100-nanosecond ticks from 1601; the C library's
@@ -92,6 +82,14 @@ Bytes ReadStream(std::FILE* stream, const std::string& name) {
 
 std::string SystemReason(int errorNumber) { return std::strerror(errorNumber); }
 
+std::FILE* OpenForReading(const fs::path& path) {
+#if defined(_WIN32)
+    return _wfopen(path.c_str(), L"rb");
+#else
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
 void CheckObjectSize(const std::string& what, std::uint64_t size) {
     if (size > kMaxObjectBytes)
         throw CommandFailure(what + ": larger than " + FormatBytes(kMaxObjectBytes) +
@@ -104,10 +102,11 @@ Bytes ReadWholeFile(const std::string& name) {
         return ReadStream(stdin, "standard input");
     }
     std::error_code error;
-    if (fs::is_directory(name, error)) throw CommandFailure(name + ": is a directory");
-    std::FILE* file = std::fopen(name.c_str(), "rb");
+    const fs::path path = NativePath(name);
+    if (fs::is_directory(path, error)) throw CommandFailure(name + ": is a directory");
+    std::FILE* file = OpenForReading(path);
     if (file == nullptr) throw CommandFailure(name + ": cannot open (" + SystemReason(errno) + ")");
-    auto size = fs::file_size(name, error);
+    auto size = fs::file_size(path, error);
     if (!error) CheckObjectSize(name, size);
     try {
         Bytes data;
@@ -161,7 +160,7 @@ FileFacts QueryFile(const fs::path& path) {
 
 Bytes ReadKnownFile(const fs::path& path, std::uint64_t expectedSize) {
     CheckObjectSize(path.string(), expectedSize);
-    std::FILE* file = OpenFoundFile(path);
+    std::FILE* file = OpenForReading(path);
     if (file == nullptr) throw CommandFailure(path.string() + ": cannot open (" + SystemReason(errno) + ")");
     std::setvbuf(file, nullptr, _IONBF, 0);  // straight into our buffer
     try {
@@ -186,14 +185,14 @@ Bytes ReadKnownFile(const fs::path& path, std::uint64_t expectedSize) {
 
 void CheckWorkFileFree(const std::string& workFile) {
     std::error_code error;
-    if (fs::exists(fs::symlink_status(workFile, error)))
+    if (fs::exists(fs::symlink_status(NativePath(workFile), error)))
         throw CommandFailure(workFile + ": is in the way (left from an interrupted run?); remove it first");
 }
 
 void CheckOutputFree(const std::string& name, bool overwrite) {
     if (name == "-" || overwrite) return;
     std::error_code error;
-    if (fs::exists(fs::symlink_status(name, error)))
+    if (fs::exists(fs::symlink_status(NativePath(name), error)))
         throw CommandFailure(name + ": already exists (use --force to replace it)");
 }
 
@@ -360,7 +359,7 @@ void WriteWholeFile(const std::string& name, const void* data, std::size_t size,
     CheckOutputFree(name, overwrite);
     std::string temporary = name + ".vyarc-part";
     CheckWorkFileFree(temporary);
-    std::FILE* file = CreateNewFile(temporary, -1);
+    std::FILE* file = CreateNewFile(NativePath(temporary), -1);
     if (file == nullptr) throw CommandFailure(name + ": cannot create (" + SystemReason(errno) + ")");
     bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
     int writeError = errno;
@@ -370,12 +369,12 @@ void WriteWholeFile(const std::string& name, const void* data, std::size_t size,
     }
     std::error_code error;
     if (!written) {
-        fs::remove(temporary, error);
+        fs::remove(NativePath(temporary), error);
         throw CommandFailure(name + ": write error (" + SystemReason(writeError) + ")");
     }
-    fs::rename(temporary, name, error);
+    fs::rename(NativePath(temporary), NativePath(name), error);
     if (error) {
-        fs::remove(temporary, error);
+        fs::remove(NativePath(temporary), error);
         throw CommandFailure(name + ": cannot replace (" + error.message() + ")");
     }
 }

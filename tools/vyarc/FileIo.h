@@ -4,6 +4,7 @@
 // refused above kMaxObjectBytes rather than exhausting memory. "-" stands for
 // standard input or output.
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -20,6 +21,11 @@ using Bytes = std::vector<unsigned char>;
 // Reads a file (or standard input for "-"). Throws CommandFailure naming the
 // file when it cannot be read or exceeds kMaxObjectBytes.
 Bytes ReadWholeFile(const std::string& name);
+
+// Opens a file for reading in binary mode, whatever characters its name
+// holds (on Windows the C runtime's narrow fopen takes only names in the
+// ANSI code page, so the wide name is used there). Null with errno set.
+std::FILE* OpenForReading(const std::filesystem::path& path);
 
 // What one status query tells about a path (links followed).
 struct FileFacts {

@@ -77,15 +77,30 @@ bool IsValidFileDate(const VyFileDate& date) {
 
 namespace {
 
-// Local time of the start of one hour, as the C library converts it.
-std::time_t StartOfHour(const VyFileDate& date) {
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+std::int64_t DaysSince1970(std::int64_t year, unsigned month, unsigned day) {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+// Local time of the start of one hour, as the C library converts it. Some C
+// libraries convert only a span of years (Windows' ends with the year 3000);
+// beyond it the hour is placed by the calendar as if in UTC, and the clocks'
+// range then limits it.
+std::int64_t StartOfHour(const VyFileDate& date) {
     std::tm local{};
     local.tm_hour = date.hour;
     local.tm_mday = date.day;
     local.tm_mon = date.month - 1;
     local.tm_year = date.year - 1900;
     local.tm_isdst = -1;  // let the C library decide summer time
-    return std::mktime(&local);
+    const std::time_t converted = std::mktime(&local);
+    if (converted != static_cast<std::time_t>(-1)) return converted;  // -1 is no hour's start
+    return DaysSince1970(date.year, date.month, date.day) * 86400 + date.hour * 3600;
 }
 
 }  // namespace
@@ -94,14 +109,14 @@ fs::file_time_type FromFileDate(const VyFileDate& date) {
     // Objects of one archive mostly share a few hours; the conversion of the
     // hour is kept, since mktime consults the time-zone files on every call.
     static VyFileDate cachedHour{};
-    static std::time_t cachedStart = 0;
+    static std::int64_t cachedStart = 0;
     bool sameHour = cachedHour.year == date.year && cachedHour.month == date.month && cachedHour.day == date.day &&
                     cachedHour.hour == date.hour;
     if (!sameHour) {
         cachedStart = StartOfHour(date);
         cachedHour = date;
     }
-    const std::int64_t seconds = static_cast<std::int64_t>(cachedStart) + date.minute * 60 + date.second;
+    const std::int64_t seconds = cachedStart + date.minute * 60 + date.second;
     return FileTimeFromUnix(seconds);
 }
 

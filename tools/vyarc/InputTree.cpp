@@ -1,4 +1,5 @@
 #include "InputTree.h"
+#include "NativeNames.h"
 
 #include "FileIo.h"
 #include "ToolErrors.h"
@@ -169,7 +170,7 @@ InputTree CollectInputs(const std::vector<std::string>& paths, const std::option
     for (const std::string& spelled : paths) {
         std::string objectName = ObjectNameFor(storeAs ? *storeAs : spelled);
         std::error_code error;
-        fs::path source(spelled);
+        const fs::path source = NativePath(spelled);
         // a link named on the command line is kept as a link too, unless
         // --dereference (a trailing '/' reaches the directory behind it)
         fs::file_status status = dereference ? fs::status(source, error) : fs::symlink_status(source, error);

@@ -1,10 +1,14 @@
 #include "PasswordSource.h"
+#include "FileIo.h"
+#include "NativeNames.h"
+#include "Secrets.h"
 
 #include "Terminal.h"
 #include "ToolErrors.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <cstring>
 
 namespace vyarc {
@@ -17,14 +21,16 @@ const std::string& PasswordSource::ForWriting(const std::string& forWhat) { retu
 
 bool PasswordSource::Available() const {
     if (held_ || passwordFile_) return true;
-    const char* value = std::getenv("VYARC_PASSWORD");
-    return (value != nullptr && value[0] != '\0') || IsTerminal(stdin);
+    const std::optional<std::string> value = EnvironmentValue("VYARC_PASSWORD");
+    const bool given = value && !value->empty();
+    if (value) WipeMemory(const_cast<char*>(value->data()), value->size());
+    return given || IsTerminal(stdin);
 }
 
 // The first line of the password file without its line end. Read unbuffered
 // in small pieces that are cleared, and no further than the line.
 void PasswordSource::ReadFirstLine(SecretString& line) const {
-    std::FILE* file = std::fopen(passwordFile_->c_str(), "rb");
+    std::FILE* file = OpenForReading(NativePath(*passwordFile_));
     if (file == nullptr) throw CommandFailure(*passwordFile_ + ": cannot read the password file");
     std::setvbuf(file, nullptr, _IONBF, 0);
     char piece[64];
@@ -58,8 +64,9 @@ const std::string& PasswordSource::Obtain(const std::string& forWhat, bool confi
     if (passwordFile_) {
         ReadFirstLine(candidate);
         Validate(candidate.Text(), *passwordFile_);
-    } else if (const char* value = std::getenv("VYARC_PASSWORD")) {
-        candidate.Append(value, std::strlen(value));
+    } else if (std::optional<std::string> value = EnvironmentValue("VYARC_PASSWORD")) {
+        candidate.Append(value->data(), value->size());
+        WipeMemory(value->data(), value->size());
         Validate(candidate.Text(), "VYARC_PASSWORD");
     } else {
         if (!ReadLineWithoutEcho("Password: ", candidate))

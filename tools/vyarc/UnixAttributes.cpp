@@ -1,4 +1,5 @@
 #include "UnixAttributes.h"
+#include "NativeNames.h"
 
 #include "Commands.h"
 #include "ExtractPath.h"
@@ -204,7 +205,7 @@ bool ExtractionFinish::LeavesTarget(const Pending& link) const {
         if (at.empty()) return true;
         const std::string here = Joined(at, at.size());
         std::error_code error;
-        if (linkPaths_.count(here) != 0 || fs::is_symlink(fs::symlink_status(target_ / fs::path(here), error)))
+        if (linkPaths_.count(here) != 0 || fs::is_symlink(fs::symlink_status(target_ / NativePath(here), error)))
             return true;
         at.pop_back();
     }
@@ -221,7 +222,7 @@ void ExtractionFinish::CreateLink(const Pending& link, std::unordered_set<std::s
     std::vector<std::string> parents(link.components.begin(), link.components.end() - 1);
     CreateDirectoriesBelow(target_, parents, verifiedDirectories);
     fs::path path = target_;
-    for (const std::string& component : link.components) path /= fs::path(component);
+    for (const std::string& component : link.components) path /= NativePath(component);
     std::error_code error;
     const fs::file_status status = fs::symlink_status(path, error);
     if (fs::exists(status) || fs::is_symlink(status)) {
@@ -276,7 +277,7 @@ bool ExtractionFinish::Finish(std::unordered_set<std::string>& verifiedDirectori
         unsigned permissions = directory->entry.mode & VyModePermissionMask;
         if (!preserveSetid_) permissions &= ~static_cast<unsigned>(kSetIdBits);
         permissions &= ~umask_;
-        const fs::path path = target_ / fs::path(relative);
+        const fs::path path = target_ / NativePath(relative);
 #if defined(_WIN32)
         std::error_code error;
         fs::permissions(path, static_cast<fs::perms>(permissions), error);

@@ -1,6 +1,7 @@
 // vyarc: archives, compressed files, coders and checksums of VyFileEngine
 // from the command line.
 #include "CommandLine.h"
+#include "NativeNames.h"
 #include "Commands.h"
 #include "FileIo.h"
 #include "HelpText.h"
@@ -17,6 +18,7 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vyarc {
 namespace {
@@ -108,4 +110,15 @@ void ReportError(const std::string& message) { std::fprintf(stderr, "vyarc: %s\n
 
 }  // namespace vyarc
 
+#if defined(_WIN32)
+// Windows hands the arguments over in UTF-16 (built with -municode).
+int wmain(int argc, wchar_t** wideArguments) {
+    std::vector<std::string> arguments = vyarc::Utf8Arguments(argc, wideArguments);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    return vyarc::FinishStandardOutput(vyarc::Run(argc, argv.data()));
+}
+#else
 int main(int argc, char** argv) { return vyarc::FinishStandardOutput(vyarc::Run(argc, argv)); }
+#endif

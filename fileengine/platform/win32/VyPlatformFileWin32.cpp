@@ -157,6 +157,10 @@ VyFileHandle OpenStream(const char* path, OpenMode mode, bool exclusive) {
             break;
     }
     HANDLE handle = CreateFileW(wide.c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && disposition == OPEN_EXISTING && NameMissing(GetLastError())) {
+        WaitForReplacement(wide.c_str());  // the name may be back after a replacement
+        handle = CreateFileW(wide.c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
+    }
     if (handle == INVALID_HANDLE_VALUE) {
         SetErrnoFromSystem(GetLastError());
         return nullptr;
@@ -313,8 +317,10 @@ bool RenameFile(const char* from, const char* to) {
     // be replaced in one step: it is moved aside (its handles, all shared for
     // deleting, keep working), the new file takes the name, and the old one
     // is deleted, vanishing when its last handle closes. Between the two
-    // moves the name is briefly missing.
+    // moves the name is briefly missing; the replacement mutex makes openers
+    // wait and creators stay away meanwhile.
     if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
+        const ReplacementMutex replacing(target.c_str());
         static LONG counter = 0;
         const std::wstring aside = target + L".replaced." + std::to_wstring(GetCurrentProcessId()) + L"." +
                                    std::to_wstring(InterlockedIncrement(&counter));

@@ -96,8 +96,13 @@ bool IdentifyStream(VyFileHandle stream, FileIdentity* identity) {
 
 bool IdentifyPath(const char* path, FileIdentity* identity) {
     if (path == nullptr || *path == '\0') return false;
+    const std::wstring wide = Widen(path);
     HANDLE handle =
-        CreateFileW(Widen(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && NameMissing(GetLastError())) {
+        WaitForReplacement(wide.c_str());  // the name may be back after a replacement
+        handle = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    }
     if (handle == INVALID_HANDLE_VALUE) return false;
     const bool ok = IdentityOfHandle(handle, identity);
     CloseHandle(handle);
@@ -192,8 +197,11 @@ bool CopyAccess(VyFileHandle from, VyFileHandle to) {
 bool LinkWithoutReplacing(const char* from, const char* to, bool* existed) {
     *existed = false;
     if (from == nullptr || to == nullptr) return false;
-    // a move without MOVEFILE_REPLACE_EXISTING fails when the name is taken
-    if (MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    // a move without MOVEFILE_REPLACE_EXISTING fails when the name is taken;
+    // not while the name is missing for a moment during a replacement
+    const std::wstring target = Widen(to);
+    const ReplacementMutex creating(target.c_str());
+    if (MoveFileExW(Widen(from).c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
     const DWORD error = GetLastError();
     *existed = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
     SetErrnoFromSystem(error);

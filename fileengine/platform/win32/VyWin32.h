@@ -29,4 +29,23 @@ HANDLE HandleOfStream(std::FILE* stream);
 // Called before a stream is closed: forgets what was noted about its handle.
 void ForgetWorkFileVolume(HANDLE handle);
 
+// Held while a file's name is briefly missing during its replacement, and by
+// creators of a file of that name (VyReplacementMutexWin32.cpp). Waits up to
+// ten seconds for another holder.
+class ReplacementMutex {
+public:
+    explicit ReplacementMutex(const wchar_t* path);
+    ~ReplacementMutex();
+    ReplacementMutex(const ReplacementMutex&) = delete;
+    ReplacementMutex& operator=(const ReplacementMutex&) = delete;
+
+private:
+    HANDLE mutex_;
+    bool held_ = false;
+};
+// Whether an error says that the name was not there.
+bool NameMissing(DWORD error);
+// Returns when no replacement of the file is in progress.
+void WaitForReplacement(const wchar_t* path);
+
 }  // namespace VyPlatform
