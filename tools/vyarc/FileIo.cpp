@@ -84,7 +84,24 @@ std::string SystemReason(int errorNumber) { return std::strerror(errorNumber); }
 
 std::FILE* OpenForReading(const fs::path& path) {
 #if defined(_WIN32)
-    return _wfopen(path.c_str(), L"rb");
+    // shared for deleting too, so that a writer can replace the archive
+    // (which moves the old file aside) while it is read
+    const HANDLE handle =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES;
+        return nullptr;
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (descriptor < 0) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(descriptor, "rb");
+    if (file == nullptr) _close(descriptor);
+    return file;
 #else
     return std::fopen(path.c_str(), "rb");
 #endif

@@ -24,7 +24,8 @@ Bytes ReadWholeFile(const std::string& name);
 
 // Opens a file for reading in binary mode, whatever characters its name
 // holds (on Windows the C runtime's narrow fopen takes only names in the
-// ANSI code page, so the wide name is used there). Null with errno set.
+// ANSI code page, so the wide name is used there, and the file is shared
+// for deleting, so a writer can replace it meanwhile). Null with errno set.
 std::FILE* OpenForReading(const std::filesystem::path& path);
 
 // What one status query tells about a path (links followed).

@@ -10,15 +10,25 @@ namespace fs = std::filesystem;
 namespace vyarc {
 namespace {
 
-std::tm LocalBrokenDown(std::time_t seconds) {
-    std::tm local{};
+// The C library's local-time conversions, with 64-bit seconds everywhere:
+// 32-bit Windows programs have a 32-bit time_t.
 #if defined(_WIN32)
-    localtime_s(&local, &seconds);
-#else
-    localtime_r(&seconds, &local);
-#endif
+using CalendarSeconds = __time64_t;
+std::tm LocalBrokenDown(CalendarSeconds seconds) {
+    std::tm local{};
+    _localtime64_s(&local, &seconds);
     return local;
 }
+CalendarSeconds LocalSeconds(std::tm* local) { return _mktime64(local); }
+#else
+using CalendarSeconds = std::time_t;
+std::tm LocalBrokenDown(CalendarSeconds seconds) {
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return local;
+}
+CalendarSeconds LocalSeconds(std::tm* local) { return std::mktime(local); }
+#endif
 
 struct SecondsRange {
     std::int64_t first;
@@ -57,9 +67,8 @@ fs::file_time_type FileTimeFromUnix(std::int64_t seconds, std::int64_t nanosecon
 
 VyFileDate ToFileDate(fs::file_time_type time) {
     auto system = std::chrono::file_clock::to_sys(time);
-    std::time_t seconds =
-        std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
-    std::tm local = LocalBrokenDown(seconds);
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(system.time_since_epoch()).count();
+    std::tm local = LocalBrokenDown(static_cast<CalendarSeconds>(seconds));
     VyFileDate date{};
     date.second = static_cast<std::uint8_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
     date.minute = static_cast<std::uint8_t>(local.tm_min);
@@ -98,8 +107,8 @@ std::int64_t StartOfHour(const VyFileDate& date) {
     local.tm_mon = date.month - 1;
     local.tm_year = date.year - 1900;
     local.tm_isdst = -1;  // let the C library decide summer time
-    const std::time_t converted = std::mktime(&local);
-    if (converted != static_cast<std::time_t>(-1)) return converted;  // -1 is no hour's start
+    const CalendarSeconds converted = LocalSeconds(&local);
+    if (converted != static_cast<CalendarSeconds>(-1)) return converted;  // -1 is no hour's start
     return DaysSince1970(date.year, date.month, date.day) * 86400 + date.hour * 3600;
 }
 

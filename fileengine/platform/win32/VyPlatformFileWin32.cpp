@@ -307,6 +307,23 @@ bool DeleteFile(const char* path) {
     return false;
 }
 
+namespace {
+
+// A program that opened the file without sharing it for deletion (many
+// programs' plain fopen) keeps it from moving until it closes it: such
+// readers are given a second to finish.
+bool MoveAside(const std::wstring& target, const std::wstring& aside) {
+    constexpr int kAttempts = 40;
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExW(target.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+        const DWORD error = GetLastError();
+        if (attempt == kAttempts || (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED)) return false;
+        Sleep(25);
+    }
+}
+
+}  // namespace
+
 bool RenameFile(const char* from, const char* to) {
     if (from == nullptr || to == nullptr) return false;
     const std::wstring source = Widen(from);
@@ -324,13 +341,15 @@ bool RenameFile(const char* from, const char* to) {
         static LONG counter = 0;
         const std::wstring aside = target + L".replaced." + std::to_wstring(GetCurrentProcessId()) + L"." +
                                    std::to_wstring(InterlockedIncrement(&counter));
-        if (MoveFileExW(target.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        if (MoveAside(target, aside)) {
             if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
                 DeleteFileW(aside.c_str());
                 return true;
             }
             error = GetLastError();
             MoveFileExW(aside.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+        } else {
+            error = GetLastError();
         }
     }
     SetErrnoFromSystem(error);
