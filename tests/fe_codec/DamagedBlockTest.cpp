@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <sys/resource.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -139,6 +141,8 @@ TEST(DamagedBlocks, ZeroLengthOutputNeedsNoData) {
     EXPECT_EQ(LZJDecompress(lzj, 0), Bytes{});
 }
 
+// Address-space limits exist only on POSIX systems.
+#if !defined(_WIN32)
 // Caps this process's address space at what it uses now plus 512 MiB, so
 // reserving a gigabyte fails (under the sanitizers as well).
 void CapAddressSpace() {
@@ -181,6 +185,7 @@ TEST(DamagedBlocksDeathTest, LengthsTheDataCannotGiveAreRefusedWithoutReservingT
             ::testing::ExitedWithCode(0), "");
     }
 }
+#endif
 
 // The bound is exact for a block whose codes are all one bit long: every
 // data bit is one byte, and one byte more cannot be there.
