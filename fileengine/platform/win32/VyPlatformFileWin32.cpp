@@ -158,7 +158,8 @@ VyFileHandle OpenStream(const char* path, OpenMode mode, bool exclusive) {
     }
     HANDLE handle = CreateFileW(wide.c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE && disposition == OPEN_EXISTING && NameMissing(GetLastError())) {
-        WaitForReplacement(wide.c_str());  // the name may be back after a replacement
+        // looked at again while no replacement can be under way
+        const ReplacementMutex settled(wide.c_str());
         handle = CreateFileW(wide.c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
     }
     if (handle == INVALID_HANDLE_VALUE) {

@@ -100,7 +100,7 @@ bool IdentifyPath(const char* path, FileIdentity* identity) {
     HANDLE handle =
         CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE && NameMissing(GetLastError())) {
-        WaitForReplacement(wide.c_str());  // the name may be back after a replacement
+        const ReplacementMutex settled(wide.c_str());  // no replacement under way meanwhile
         handle = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     }
     if (handle == INVALID_HANDLE_VALUE) return false;

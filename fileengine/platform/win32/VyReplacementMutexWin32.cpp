@@ -3,9 +3,8 @@
 // so a replacement moves the old file aside before the new one takes the
 // name: for a moment the name is missing. The replacer holds a named mutex
 // for the name during those two moves. An opener that finds the name missing
-// waits for that mutex once and looks again; a creator of a new file holds
-// it, so nothing can take the name in the gap and another program's archive
-// is never mistaken for missing.
+// looks again holding that mutex, when no replacement can be under way; a
+// creator of a new file holds it, so nothing can take the name in the gap.
 #include "fileengine/platform/win32/VyWin32.h"
 
 #include <cstdint>
@@ -49,7 +48,5 @@ ReplacementMutex::~ReplacementMutex() {
 }
 
 bool NameMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND; }
-
-void WaitForReplacement(const wchar_t* path) { ReplacementMutex wait(path); }
 
 }  // namespace VyPlatform

@@ -29,9 +29,10 @@ HANDLE HandleOfStream(std::FILE* stream);
 // Called before a stream is closed: forgets what was noted about its handle.
 void ForgetWorkFileVolume(HANDLE handle);
 
-// Held while a file's name is briefly missing during its replacement, and by
-// creators of a file of that name (VyReplacementMutexWin32.cpp). Waits up to
-// ten seconds for another holder.
+// Held while a file's name is briefly missing during its replacement, by
+// creators of a file of that name, and by openers looking again for a name
+// they found missing (VyReplacementMutexWin32.cpp). Waits up to ten seconds
+// for another holder.
 class ReplacementMutex {
 public:
     explicit ReplacementMutex(const wchar_t* path);
@@ -45,7 +46,5 @@ private:
 };
 // Whether an error says that the name was not there.
 bool NameMissing(DWORD error);
-// Returns when no replacement of the file is in progress.
-void WaitForReplacement(const wchar_t* path);
 
 }  // namespace VyPlatform
