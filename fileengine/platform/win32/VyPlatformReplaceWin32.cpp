@@ -45,9 +45,11 @@ private:
     std::unordered_map<HANDLE, DWORD> volumes_;
 };
 
+// Never destroyed: streams may still be closed by other objects' destructors
+// while the library unloads.
 WorkFileVolumes& OpenWorkFiles() {
-    static WorkFileVolumes volumes;
-    return volumes;
+    static WorkFileVolumes* const volumes = new WorkFileVolumes;
+    return *volumes;
 }
 
 bool IdentityOfHandle(HANDLE handle, FileIdentity* identity) {
