@@ -1,6 +1,5 @@
 #include "CommandLine.h"
-#include "NativeNames.h"
-#include "Secrets.h"
+#include "PasswordSource.h"
 
 #include "ToolErrors.h"
 
@@ -304,10 +303,7 @@ void ImplyEncryption(Options& options) {
     const std::string& c = options.command;
     const bool writesObjects = c == "create" || c == "add" || c == "pack" || c == "reformat";
     if (!writesObjects || options.decrypt) return;
-    const std::optional<std::string> environment = EnvironmentValue("VYARC_PASSWORD");
-    const bool given = environment && !environment->empty();
-    if (environment) WipeMemory(const_cast<char*>(environment->data()), environment->size());
-    if (options.passwordFile || given) options.encrypt = true;
+    if (options.passwordFile || PasswordInEnvironment()) options.encrypt = true;
 }
 
 }  // namespace

@@ -21,10 +21,15 @@ const std::string& PasswordSource::ForWriting(const std::string& forWhat) { retu
 
 bool PasswordSource::Available() const {
     if (held_ || passwordFile_) return true;
-    const std::optional<std::string> value = EnvironmentValue("VYARC_PASSWORD");
-    const bool given = value && !value->empty();
-    if (value) WipeMemory(const_cast<char*>(value->data()), value->size());
-    return given || IsTerminal(stdin);
+    return PasswordInEnvironment() || IsTerminal(stdin);
+}
+
+bool PasswordInEnvironment() {
+    std::optional<std::string> value = EnvironmentValue("VYARC_PASSWORD");
+    if (!value) return false;
+    const bool given = !value->empty();
+    WipeMemory(value->data(), value->size());
+    return given;
 }
 
 // The first line of the password file without its line end. Read unbuffered

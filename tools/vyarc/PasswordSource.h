@@ -39,4 +39,7 @@ private:
     bool held_ = false;
 };
 
+// Whether VYARC_PASSWORD holds a password (it is set and not empty).
+bool PasswordInEnvironment();
+
 }  // namespace vyarc

@@ -156,12 +156,9 @@ VyFileHandle OpenStream(const char* path, OpenMode mode, bool exclusive) {
             flags = FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE;
             break;
     }
-    HANDLE handle = CreateFileW(wide.c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
-    if (handle == INVALID_HANDLE_VALUE && disposition == OPEN_EXISTING && NameMissing(GetLastError())) {
-        // looked at again while no replacement can be under way
-        const ReplacementMutex settled(wide.c_str());
-        handle = CreateFileW(wide.c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
-    }
+    HANDLE handle = OpenWaitingOutReplacement(wide.c_str(), [&] {
+        return CreateFileW(wide.c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
+    });
     if (handle == INVALID_HANDLE_VALUE) {
         SetErrnoFromSystem(GetLastError());
         return nullptr;

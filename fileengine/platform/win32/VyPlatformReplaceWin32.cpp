@@ -99,12 +99,9 @@ bool IdentifyStream(VyFileHandle stream, FileIdentity* identity) {
 bool IdentifyPath(const char* path, FileIdentity* identity) {
     if (path == nullptr || *path == '\0') return false;
     const std::wstring wide = Widen(path);
-    HANDLE handle =
-        CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE && NameMissing(GetLastError())) {
-        const ReplacementMutex settled(wide.c_str());  // no replacement under way meanwhile
-        handle = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    }
+    const HANDLE handle = OpenWaitingOutReplacement(wide.c_str(), [&] {
+        return CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    });
     if (handle == INVALID_HANDLE_VALUE) return false;
     const bool ok = IdentityOfHandle(handle, identity);
     CloseHandle(handle);

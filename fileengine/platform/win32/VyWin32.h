@@ -46,5 +46,15 @@ private:
 };
 // Whether an error says that the name was not there.
 bool NameMissing(DWORD error);
+// Opens a file with `open` (a call of CreateFileW). A name found missing is
+// looked at again holding the replacement mutex, when no replacement of the
+// file can be under way.
+template <typename Open>
+HANDLE OpenWaitingOutReplacement(const wchar_t* path, Open open) {
+    const HANDLE handle = open();
+    if (handle != INVALID_HANDLE_VALUE || !NameMissing(GetLastError())) return handle;
+    const ReplacementMutex settled(path);
+    return open();
+}
 
 }  // namespace VyPlatform
